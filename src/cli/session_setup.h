@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "shell/recording_ui.h"
+#include "shell/session.h"
+
+namespace clearance::cli {
+
+// The file and the settings a verb works with. The settings act as the Set commands, option buttons
+// and check boxes of the main window would, after the file has been read.
+struct SessionOptions {
+    std::string file;
+    int confidence = 95;
+    std::optional<double> tank, tmax, mrl, loq;
+    bool no_monotonic = false;
+    bool normal = false;
+};
+
+void add_session_options(CLI::App& sub, SessionOptions& o);
+
+// Reads the file and applies the settings; returns exit_ok, or exit_unreadable after printing
+// "file does not exist" and the reason on standard error.
+int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
+
+}  // namespace clearance::cli

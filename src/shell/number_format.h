@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+
+namespace clearance {
+
+// Number texts of the displays, lists and reports. Rounding is to nearest with halves away from
+// zero, judged on the value's decimal text at 15 significant digits, so 2.0005 shows as 2.001
+// although its binary value lies a hair below.
+
+// "#.#", "#.###", "#.####": integer digits without a leading zero, always the point, up to
+// `decimals` decimals without trailing zeros. 12 -> "12.", 0.5 -> ".5", 0 -> ".", -0.25 -> "-.25".
+std::string format_hash(double value, int decimals);
+inline std::string format_1(double v) { return format_hash(v, 1); }
+inline std::string format_3(double v) { return format_hash(v, 3); }
+inline std::string format_4(double v) { return format_hash(v, 4); }
+
+// "0.000E+00" (decimals = 3) and "0E+00" (decimals = 0): one digit, the decimals, a signed
+// exponent of at least two digits. 250 -> "2.500E+02", 0.01 -> "1E-02".
+std::string format_scientific(double value, int decimals);
+
+// The shortest plain decimal text with at most 15 significant digits, as a number put into a
+// text box without a format: 0.5 -> "0.5", 12 -> "12", -1 -> "-1", 1e-05 -> "1E-05".
+std::string plain_number(double value);
+
+// The blank-led form: one blank before a number that is not negative, no zero before the point.
+// 12 -> " 12", 0.5 -> " .5", -0.5 -> "-.5".
+std::string blank_led_number(double value);
+
+// A printed number item: the blank-led form followed by one blank. 3 -> " 3 ", 0.5 -> " .5 ",
+// -1 -> "-1 ". The file writer writes every number this way.
+std::string printed_number(double value);
+
+// The value of the number at the start of a text, read with a point as the decimal separator;
+// 0 when the text does not start with a number ("n.a.", " > TMAX", ">12", blanks).
+double text_value(const std::string& text);
+
+}  // namespace clearance

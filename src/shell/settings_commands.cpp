@@ -1,0 +1,155 @@
+#include "shell/settings_commands.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "dataset/parse_number.h"
+#include "shell/number_format.h"
+
+namespace clearance {
+namespace {
+
+void invalidate_result(Session& s) {
+    s.shell.wt_text = six_blanks;
+    s.shell.total_done = 0;
+}
+
+void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
+
+// A plain number read as strtod reads it, without the decimal comma: the log-Cmax box takes it so.
+// A text that is not a number gives nothing, so it can never change the scale.
+bool plain_value(const std::string& text, double& out) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    double v = std::strtod(begin, &end);
+    if (end == begin || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// parse_number, with a value too large for a double treated as no usable answer.
+bool typed_value(const std::string& text, double& out) {
+    ParsedNumber p = parse_number_checked(text);
+    if (!p.finite) return false;
+    out = p.value;
+    return true;
+}
+
+}  // namespace
+
+SettingResult set_tmax(Session& s, Ui& ui) {
+    SettingResult r;
+    std::string answer = ui.input("enter Tmax (minimum value 10)", "", plain_number(s.settings.tmax));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v) || v < 10) return r;
+    s.settings.tmax = v;
+    r.redraw_plot = s.shell.plot_ready == 1;
+    return r;
+}
+
+SettingResult set_scale_cmax(Session& s, Ui& ui) {
+    SettingResult r;
+    std::string answer = ui.input("enter log Cmax", "", plain_number(s.settings.scale_cmax));
+    double v = 0;
+    if (answer.empty() || !plain_value(answer, v)) return r;
+    v = std::floor(v);
+    if (v <= 0) {
+        refuse(ui, "log Cmax must be >0!!!");
+        return r;
+    }
+    s.settings.scale_cmax = v;
+    r.redraw_plot = s.shell.plot_ready == 1;
+    return r;
+}
+
+SettingResult set_mrl(Session& s, Ui& ui) {
+    SettingResult r;
+    invalidate_result(s);
+    std::string answer = ui.input("enter MRL(must be >0)", "", plain_number(s.dataset.mrl));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v)) return r;
+    s.dataset.mrl = v;
+    if (v > 0) {
+        r.box_changed = true;
+        r.box_text = blank_led_number(v);
+    }
+    return r;
+}
+
+SettingResult set_loq(Session& s, Ui& ui) {
+    SettingResult r;
+    s.shell.wt_text = six_blanks;
+    s.sclr.sclr_fitted = -1;
+    s.shell.total_done = 0;
+    std::string answer = ui.input("enter LOQ (must be >0)", "", plain_number(s.dataset.loq));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v)) return r;
+    s.dataset.loq = v;
+    if (v <= 0) {
+        refuse(ui, "LOQ must be >0!!!");
+        return r;
+    }
+    r.box_changed = true;
+    r.box_text = blank_led_number(v);
+    return r;
+}
+
+SettingResult set_cv_method(Session& s, Ui& ui) {
+    SettingResult r;
+    if (s.dataset.repl > 1) {
+        refuse(ui, "CV-method is automatically calculated!!!");
+        return r;
+    }
+    invalidate_result(s);
+    std::string answer = ui.input("enter CV-method (between 0 and 1)", "", plain_number(s.dataset.cv_method));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v)) return r;
+    s.dataset.cv_method = v;
+    if (v > 0) {
+        r.box_changed = true;
+        r.box_text = blank_led_number(v);
+    } else {
+        refuse(ui, "CV-method must be >0!!!");
+    }
+    return r;
+}
+
+SettingResult set_animals_per_tank(Session& s, Ui& ui) {
+    SettingResult r;
+    invalidate_result(s);
+    std::string answer =
+        ui.input("enter Number animals/tank (>1)", "", plain_number(s.settings.animals_per_tank));
+    double v = 0;
+    if (answer.empty()) return r;
+    if (!typed_value(answer, v) || std::floor(v) <= 0) {
+        refuse(ui, "Number Animals/tank must be >1 !!!");
+        return r;
+    }
+    s.settings.animals_per_tank = std::floor(v);
+    r.box_changed = true;
+    r.box_text = blank_led_number(s.settings.animals_per_tank);
+    return r;
+}
+
+void choose_confidence(Session& s, int option) {
+    s.settings.conf_option = option == 2 ? 2 : 1;
+    s.settings.z_conf = option == 2 ? z_conf_99 : z_conf_95;
+    s.shell.total_done = 0;
+}
+
+void toggle_monotonic(Session& s) {
+    s.controls.monotonic_checked = !s.controls.monotonic_checked;
+    s.shell.wt_text = six_blanks;
+}
+
+void toggle_lognormal(Session& s) {
+    s.controls.lognormal_checked = !s.controls.lognormal_checked;
+    s.shell.wt_text = six_blanks;
+}
+
+void read_check_boxes(Session& s) {
+    s.settings.use_monotonic = s.controls.monotonic_checked ? 1 : -1;
+    s.settings.use_lognormal = s.controls.lognormal_checked ? 1 : -1;
+}
+
+}  // namespace clearance

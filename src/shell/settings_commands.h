@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include "shell/session.h"
+#include "shell/ui.h"
+
+namespace clearance {
+
+// What a settings command asks of the main window after it ran.
+struct SettingResult {
+    bool redraw_plot = false;  // clear the plot area and draw the main plot again
+    bool box_changed = false;  // the command's data-panel box shows box_text now
+    std::string box_text;
+};
+
+// The Set menu. Each asks for one value with the current value as default text; an empty answer or
+// Cancel ends the command (after the resets that come before the question).
+SettingResult set_tmax(Session& s, Ui& ui);
+SettingResult set_scale_cmax(Session& s, Ui& ui);
+SettingResult set_mrl(Session& s, Ui& ui);
+SettingResult set_loq(Session& s, Ui& ui);
+SettingResult set_cv_method(Session& s, Ui& ui);
+SettingResult set_animals_per_tank(Session& s, Ui& ui);
+
+// The " 95%" (1) and " 99%" (2) option buttons.
+void choose_confidence(Session& s, int option);
+// Clicks on the "monotonic" and "lognormal" check boxes.
+void toggle_monotonic(Session& s);
+void toggle_lognormal(Session& s);
+
+// The method commands copy the check boxes into the settings when they start.
+void read_check_boxes(Session& s);
+
+}  // namespace clearance
