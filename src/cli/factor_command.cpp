@@ -1,10 +1,93 @@
+#include <cmath>
+#include <iostream>
+#include <memory>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
 #include "cli/commands.h"
+#include "numerics/noncentral_t.h"
+#include "shell/analysis_settings.h"
 
 namespace clearance::cli {
+namespace {
+
+// Above this the mean of the approximation for many degrees of freedom starts to lose digits
+// (a difference of two large log-gamma values), and no study gathers that many values.
+constexpr int largest_n = 100000;
+constexpr int largest_exact_df = 100;
+
+struct FactorOptions {
+    int n = 0;
+    int confidence = 95;
+    int tank = 1;
+    bool json = false;
+};
+
+int run_factor(const FactorOptions& o) {
+    if (o.n < 2) {
+        std::cerr << "clearance factor: N must be at least 2 (a tolerance factor needs a standard "
+                     "deviation, and one value has none)\n";
+        return exit_usage;
+    }
+    if (o.n > largest_n) {
+        std::cerr << "clearance factor: N must be at most " << largest_n << "\n";
+        return exit_usage;
+    }
+    if (o.tank < 1) {
+        std::cerr << "clearance factor: --tank must be a whole number of animals, at least 1\n";
+        return exit_usage;
+    }
+
+    const double z_conf = o.confidence == 99 ? z_conf_99 : z_conf_95;
+    const int df = o.n - 1;
+    const double delta = z_conf * std::sqrt(static_cast<double>(o.n) / o.tank);
+    const double t_quantile = noncentral_t_quantile(df, delta, z_conf);
+    const double k = t_quantile / std::sqrt(static_cast<double>(o.n));
+    if (!std::isfinite(k)) {
+        std::cerr << "clearance factor: no finite factor for N = " << o.n << "\n";
+        return exit_failure;
+    }
+
+    if (df > largest_exact_df)
+        std::cerr << "clearance factor: note: above " << largest_exact_df
+                  << " degrees of freedom the factor comes from a normal approximation, which "
+                     "gives factors up to 2 % below the exact ones\n";
+
+    if (o.json) {
+        nlohmann::json j = {{"n", o.n},         {"df", df},
+                            {"delta", delta},   {"t_quantile", t_quantile},
+                            {"k", k},           {"confidence", o.confidence},
+                            {"tank", o.tank}};
+        std::cout << j.dump(2) << "\n";
+    } else {
+        // Five decimals: the quantile search pins t_q to within 0.0005, so more would be noise.
+        std::cout << fmt::format("confidence  {} %\n", o.confidence)
+                  << fmt::format("tank        {}\n", o.tank)
+                  << fmt::format("n           {}\n", o.n)
+                  << fmt::format("df          {}\n", df)
+                  << fmt::format("delta       {:.5f}\n", delta)
+                  << fmt::format("t_quantile  {:.5f}\n", t_quantile)
+                  << fmt::format("k           {:.5f}\n", k);
+    }
+    return exit_ok;
+}
+
+}  // namespace
 
 Runner add_factor_command(CLI::App& app) {
-    app.add_subcommand("factor", "not built yet");
-    return [] { return exit_failure; };
+    auto options = std::make_shared<FactorOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "factor", "one-sided tolerance factor k = t_q / sqrt(N) for a sample of N values");
+    sub->add_option("N", options->n, "number of values in the sample (at least 2)")->required();
+    sub->add_option("--confidence", options->confidence,
+                    "95 or 99: covered proportion and confidence of the limit")
+        ->check(CLI::IsMember({95, 99}))
+        ->default_val(95);
+    sub->add_option("--tank", options->tank, "animals whose milk is pooled in one tank")
+        ->default_val(1);
+    sub->add_flag("--json", options->json, "print the result as a JSON object");
+    return [options] { return run_factor(*options); };
 }
 
 }  // namespace clearance::cli

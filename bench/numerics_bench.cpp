@@ -1,0 +1,90 @@
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "numerics/noncentral_t.h"
+#include "numerics/normal.h"
+#include "numerics/owens_t.h"
+#include "shell/analysis_settings.h"
+
+#ifdef CLEARANCE_HAVE_BOOST_MATH
+#include <boost/math/distributions/non_central_t.hpp>
+#endif
+
+namespace {
+
+using namespace clearance;
+
+// The inputs the methods pass: a sample of n = df + 1 values, one animal per tank, the
+// confidence option's z (95 or 99 as the second argument).
+struct ToleranceInput {
+    int df;
+    double delta;
+    double z;
+};
+
+ToleranceInput tolerance_input(const benchmark::State& state) {
+    const int df = static_cast<int>(state.range(0));
+    const double z = state.range(1) == 99 ? z_conf_99 : z_conf_95;
+    return {df, z * std::sqrt(df + 1.0), z};
+}
+
+void BM_normal_cdf(benchmark::State& state) {
+    double x = -4;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(normal_cdf(x, lower_tail_area));
+        x = x > 4 ? -4 : x + 0.01;  // both formulas and the cut-off
+    }
+}
+BENCHMARK(BM_normal_cdf);
+
+void BM_owens_t(benchmark::State& state) {
+    double h = 0.1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(owens_t(h, 2.5));  // through the reflection, the costly path
+        h = h > 3 ? 0.1 : h + 0.01;
+    }
+}
+BENCHMARK(BM_owens_t);
+
+void BM_noncentral_t_cdf(benchmark::State& state) {
+    const ToleranceInput in = tolerance_input(state);
+    double t = in.delta;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(noncentral_t_cdf(t, in.df, in.delta));
+        t = t > in.delta + 10 ? in.delta : t + 0.01;
+    }
+}
+BENCHMARK(BM_noncentral_t_cdf)->Args({9, 95})->Args({49, 95});
+
+void BM_noncentral_t_quantile(benchmark::State& state) {
+    ToleranceInput in = tolerance_input(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        benchmark::DoNotOptimize(noncentral_t_quantile(in.df, in.delta, in.z));
+    }
+    state.SetLabel("ours");
+}
+BENCHMARK(BM_noncentral_t_quantile)
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})
+    ->Unit(benchmark::kMicrosecond);
+
+#ifdef CLEARANCE_HAVE_BOOST_MATH
+void BM_boost_noncentral_t_quantile(benchmark::State& state) {
+    ToleranceInput in = tolerance_input(state);
+    const double p = normal_cdf(in.z, lower_tail_area);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        const boost::math::non_central_t_distribution<double> dist(in.df, in.delta);
+        benchmark::DoNotOptimize(quantile(dist, p));
+    }
+    state.SetLabel("Boost.Math");
+}
+BENCHMARK(BM_boost_noncentral_t_quantile)
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})
+    ->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace

@@ -1,0 +1,40 @@
+#pragma once
+
+namespace clearance {
+
+// P(T <= t) for the noncentral t distribution with df degrees of freedom and noncentrality
+// delta. Up to 100 degrees of freedom Owen's exact finite series for whole df is summed (as in
+// Cooper's Applied Statistics algorithm AS 5); above 100 a normal approximation with the
+// distribution's own mean and standard deviation is used.
+//
+// The approximation ignores the skew of the distribution: it meets the series to within 0.003
+// at the switch for delta <= 1 and to within 0.022 for delta up to 25, and the tolerance factors
+// it gives just above 100 df are up to 2 % below the exact ones. Beyond about 10^6 df its mean
+// loses its digits (a difference of two large log-gamma values).
+//
+// Through normal_cdf the far tails are cut at 3.29, so up to 100 df the result can be off by up
+// to 0.0015 and is neither clipped to [0, 1] nor strictly monotone in t at that scale.
+//
+// df < 1 has no distribution to speak of; the value returned is the limit for df -> 0, where T
+// runs off to ±infinity with the sign of Z + delta: normal_cdf(delta, upper_tail_area) for
+// every finite t. Callers with a single value should refuse before they get here.
+double noncentral_t_cdf(double t, int df, double delta);
+
+// t_q, the t at which noncentral_t_cdf(t, df, delta) reaches normal_cdf(z, lower_tail_area).
+// The tolerance-limit methods pass z = z_conf and their own df and delta (for a plain sample of
+// n: df = n − 1, delta = z_conf·√(n / animals_per_tank)), and use k = t_q / √n.
+//
+// Bracketing in unit steps from z + delta, then exactly 10 bisections: the result is the
+// quantile to within 1/2048 wherever it lies (up to 10,000 unit steps from the start). Costs
+// 1 to 5 µs for df <= 49 and allocates nothing.
+//
+// df < 1 gives +infinity (−infinity when the probability asked for lies below the df -> 0
+// limit above): a single value gives no finite tolerance limit. A non-finite delta or z gives
+// NaN.
+double noncentral_t_quantile(int df, double delta, double z);
+
+// The one-sided tolerance factor k = t_q / √n for a sample of n values with df = n − 1 and
+// delta = z_conf·√(n / animals_per_tank), as TTSC, TSC and SCPM form it; +infinity for n < 2.
+double tolerance_factor(int n, double z_conf, double animals_per_tank);
+
+}  // namespace clearance

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_runner.h"
+
+namespace clearance::testing {
+namespace {
+
+TEST(FactorCli, JsonCarriesTheSampleAndItsFactor) {
+    struct Case {
+        std::vector<std::string> args;
+        int n;
+        double delta;
+        double t_quantile;
+        double k;
+    };
+    const Case cases[] = {
+        // The search's own end for 99 % and 20 values, not the rounded 3.832 of the tables.
+        {{"factor", "20", "--confidence", "99", "--json"}, 20, 10.40375, 17.13489, 3.83148},
+        {{"factor", "10", "--json"}, 10, 5.20163, 9.20542, 2.91101},
+        // Far from the search's start: the true factor, not the end of a 20-step range.
+        {{"factor", "2", "--confidence", "95", "--json"}, 2, 2.32624, 37.14155, 26.26304},
+        // Ten animals in one tank: delta falls to z_conf itself.
+        {{"factor", "10", "--tank", "10", "--json"}, 10, 1.6449, 3.95630, 1.25109},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CliResult r = run_cli(c.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j.at("n").get<int>(), c.n);
+        EXPECT_EQ(j.at("df").get<int>(), c.n - 1);
+        EXPECT_NEAR(j.at("delta").get<double>(), c.delta, 1e-5);
+        EXPECT_NEAR(j.at("t_quantile").get<double>(), c.t_quantile, 1e-5);
+        EXPECT_NEAR(j.at("k").get<double>(), c.k, 1e-5);
+    }
+}
+
+TEST(FactorCli, TextOutputNamesEachFigure) {
+    const CliResult r = run_cli({"factor", "20", "--confidence", "99"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "confidence  99 %\n"
+              "tank        1\n"
+              "n           20\n"
+              "df          19\n"
+              "delta       10.40375\n"
+              "t_quantile  17.13489\n"
+              "k           3.83148\n");
+}
+
+TEST(FactorCli, RefusesWhatHasNoFactorWithExitTwo) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"factor", "1"},          {"factor", "0"},
+        {"factor", "-4"},         {"factor", "x"},
+        {"factor"},               {"factor", "2.5"},
+        {"factor", "10", "--confidence", "90"},
+        {"factor", "10", "--tank", "0"},
+        {"factor", "100001"},
+    };
+    for (const auto& args : refused) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const CliResult r = run_cli(args);
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_FALSE(r.err.empty());
+    }
+    const CliResult one = run_cli({"factor", "1"});
+    EXPECT_NE(one.err.find("N must be at least 2"), std::string::npos) << one.err;
+}
+
+TEST(FactorCli, WarnsWhereTheFactorComesFromTheApproximation) {
+    const CliResult exact = run_cli({"factor", "101"});
+    const CliResult approximate = run_cli({"factor", "102", "--json"});
+    ASSERT_EQ(exact.exit_code, 0);
+    ASSERT_EQ(approximate.exit_code, 0);
+    EXPECT_TRUE(exact.err.empty()) << exact.err;
+    EXPECT_NE(approximate.err.find("normal approximation"), std::string::npos) << approximate.err;
+    EXPECT_NO_THROW(nlohmann::json::parse(approximate.out));  // the note stays off stdout
+}
+
+}  // namespace
+}  // namespace clearance::testing
