@@ -11,8 +11,9 @@ void compute_derived_fields(Dataset& ds);
 int reference_animal(const Dataset& ds);
 
 // Moves the milking appended last to every animal into time order, using the reference animal's
-// times to find where it belongs. Without a reference animal nothing is moved (there is no
-// schedule to place it by) and false is returned.
+// times to find where it belongs; the same position is used for every animal. Without a reference
+// animal there is no common schedule, so each animal's last sample is placed by that animal's own
+// times instead, and false is returned. Only sample_time, sample_conc and n_repl move.
 bool move_last_milking_into_order(Dataset& ds);
 
 // Empties the sample series of all 50 animals and sets ntot to 0.

@@ -6,6 +6,10 @@
 
 namespace clearance {
 
+// Longest line a .zev file may hold, without its line end. Real files have short lines; the bound
+// keeps a wrong file (a binary, a device) from being read into memory whole.
+inline constexpr std::size_t zev_max_line_bytes = 4096;
+
 // Outcome of reading a .zev file. On failure the dataset passed in is left exactly as it was.
 struct ReadResult {
     bool ok = false;
@@ -14,11 +18,17 @@ struct ReadResult {
 };
 
 // Reads the file at path into ds: header, counts, replicates, derived fields, max_time and
-// max_log_conc; data_path = path, data_name = name. Header texts are decoded from Windows-1252 into
-// UTF-8 and trimmed of blanks at both ends. LF-only line ends are accepted.
+// max_log_conc; data_path = path made absolute (the file browser changes the current directory, so
+// a relative path would later name another file), data_name = name. Header texts are decoded from
+// Windows-1252 into UTF-8 and trimmed of blanks at both ends. LF-only line ends are accepted.
+// Besides the failures of a short file, a count line without a number and a concentration <= 0,
+// these fail: a count that is not a whole number, outside its capacity (ntot 0..50, repl and
+// n_repl 1..3, n_samples 1..50, n_milkings 0..50), a number that is not finite, a time <= 0 and a
+// line longer than zev_max_line_bytes. Lines after the last concentration are ignored.
 ReadResult read_dataset(const std::string& path, const std::string& name, Dataset& ds);
 
-// Parses file contents (the bytes of a .zev file) into ds; the same rules as read_dataset.
+// Parses file contents (the bytes of a .zev file) into ds; the same rules as read_dataset, except
+// that data_path and data_name are left as they are.
 ReadResult parse_dataset(const std::string& bytes, Dataset& ds);
 
 // Which command writes: they differ in reordering and in the replicates written.
@@ -30,13 +40,23 @@ struct WriteResult {
 };
 
 // Writes ds to path with CR LF line ends. The file is written to a temporary file in the same folder
-// and renamed over the target, so a failed write leaves any previous file untouched. Header texts are
-// encoded back to Windows-1252. adding_milking is the entry state's flag: when 1, the reordering
-// writers first move the appended milking into order.
+// and renamed over the target, so a failed write leaves any previous file untouched and no temporary
+// file behind. adding_milking is the entry state's flag: when 1, every writer but the editor's first
+// moves the appended milking into order; the single-replicate entry writer sets every n_repl to 1.
+// Those changes and the recomputed n_milkings reach ds only when the file has been written.
+// A dataset the reader would refuse is not written (the reason says why), so a save never replaces
+// a good file with one that cannot be opened again. Header texts are encoded to Windows-1252; a
+// character it cannot hold is written as '?' and a line break as a blank.
 WriteResult write_dataset(const std::string& path, Writer caller, int adding_milking, Dataset& ds);
 
-// The file contents write_dataset would write (after its changes to ds).
-std::string format_dataset(Writer caller, int adding_milking, Dataset& ds);
+// The file contents write_dataset would write. On success ds carries the writer's changes, as after
+// write_dataset; on failure ds is unchanged and bytes is empty.
+struct FormatResult {
+    bool ok = false;
+    std::string reason;
+    std::string bytes;
+};
+FormatResult format_dataset(Writer caller, int adding_milking, Dataset& ds);
 
 // Default display settings after a load: tmax from max_time, scale_cmax from max_log_conc.
 double default_tmax(int max_time);

@@ -1,0 +1,43 @@
+#include "shell/file_commands.h"
+
+namespace clearance {
+
+namespace {
+
+// The results of earlier runs belong to the dataset they were computed from; they go before the
+// read, whether or not it succeeds, as the open command has always done.
+void reset_results(Session& session) {
+    session.settings.wt_result = 0;
+    session.sclr = SclrRecord{};
+    session.scpm = ScpmRecord{};
+    session.shell.text_x_axis.clear();
+    session.shell.text_y_axis.clear();
+    session.shell.text_centre.clear();
+    session.shell.total_done = 0;
+    session.entry.dataset_changed = 0;
+    session.shell.wt_text = six_blanks;
+    session.shell.method_text = ten_blanks;
+    session.entry.new_dataset_pending = 0;
+}
+
+}  // namespace
+
+ReadResult open_dataset_file(Session& session, Ui& ui, const std::string& path, const std::string& name) {
+    reset_results(session);
+    // Provisional until the file is read; a failed read leaves them at these values.
+    session.settings.scale_cmax = 3;
+    session.settings.tmax = 50;
+
+    ReadResult r = read_dataset(path, name, session.dataset);
+    if (r.ok) {
+        session.settings.tmax = default_tmax(session.dataset.max_time);
+        session.settings.scale_cmax = default_scale_cmax(session.dataset.max_log_conc);
+    } else {
+        ui.message("file does not exist", "program message", MessageIcon::question);
+    }
+    session.shell.plot_ready = 1;
+    session.shell.file_browsing = 0;
+    return r;
+}
+
+}  // namespace clearance

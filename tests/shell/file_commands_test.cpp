@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "dataset/dataset_test_support.h"
+#include "shell/file_commands.h"
+#include "support/scripted_ui.h"
+
+namespace clearance::testing {
+namespace {
+
+// A session as it might look after analyses of an earlier dataset.
+std::unique_ptr<Session> busy_session() {
+    auto s = std::make_unique<Session>();
+    s->settings.wt_result = 84;
+    s->settings.tmax = 120;
+    s->settings.scale_cmax = 2;
+    s->sclr.sclr_fitted = 1;
+    s->sclr.sclr_ok = 1;
+    s->sclr.n_excluded = 2;
+    s->shell.text_x_axis = "hours";
+    s->shell.text_y_axis = "ug/kg";
+    s->shell.text_centre = "study";
+    s->shell.total_done = 1;
+    s->shell.wt_text = "84";
+    s->shell.method_text = "TTSC";
+    s->shell.plot_ready = 0;
+    s->shell.file_browsing = 1;
+    s->entry.dataset_changed = 1;
+    s->entry.new_dataset_pending = 1;
+    return s;
+}
+
+void expect_results_reset(const Session& s) {
+    EXPECT_EQ(s.settings.wt_result, 0);
+    EXPECT_EQ(s.sclr.sclr_fitted, -1);
+    EXPECT_EQ(s.sclr.sclr_ok, -1);
+    EXPECT_EQ(s.sclr.n_excluded, 0);
+    EXPECT_EQ(s.shell.text_x_axis, "");
+    EXPECT_EQ(s.shell.text_y_axis, "");
+    EXPECT_EQ(s.shell.text_centre, "");
+    EXPECT_EQ(s.shell.total_done, 0);
+    EXPECT_EQ(s.shell.wt_text, "      ");
+    EXPECT_EQ(s.shell.method_text, "          ");
+    EXPECT_EQ(s.entry.dataset_changed, 0);
+    EXPECT_EQ(s.entry.new_dataset_pending, 0);
+    EXPECT_EQ(s.shell.plot_ready, 1);
+    EXPECT_EQ(s.shell.file_browsing, 0);
+}
+
+TEST(OpenDatasetFile, ReadsResetsAndSetsTheDisplayDefaults) {
+    auto s = busy_session();
+    ScriptedUi ui;
+    ReadResult r = open_dataset_file(*s, ui, test_data("duplicate_3_animals.zev"), "duplicate_3_animals.zev");
+    ASSERT_TRUE(r.ok) << r.reason;
+    expect_results_reset(*s);
+    EXPECT_EQ(s->dataset.ntot, 3);
+    EXPECT_EQ(s->dataset.data_name, "duplicate_3_animals.zev");
+    EXPECT_EQ(s->settings.tmax, 60);       // max_time 24
+    EXPECT_EQ(s->settings.scale_cmax, 4);  // largest concentration 400
+    EXPECT_TRUE(ui.messages().empty());
+}
+
+TEST(OpenDatasetFile, EmptyDatasetGivesTmax20AndScale0) {
+    ScratchFolder dir;
+    write_bytes(dir.file("empty.zev"), "e\r\nd\r\ns\r\n 0 \r\n 40 \r\n 4 \r\n-1 \r\n 1 \r\n 0 \r\n");
+    auto s = std::make_unique<Session>();
+    ScriptedUi ui;
+    ASSERT_TRUE(open_dataset_file(*s, ui, dir.file("empty.zev"), "empty.zev").ok);
+    EXPECT_EQ(s->settings.tmax, 20);
+    EXPECT_EQ(s->settings.scale_cmax, 0);
+}
+
+// The resets come before the read, so they happen whether or not the file reads; the display
+// defaults stay at their provisional values; the open dataset is kept whole.
+TEST(OpenDatasetFile, FailedReadKeepsTheDatasetAndSaysFileDoesNotExist) {
+    for (const std::string& file : {test_data("unreadable/conc_zero.zev"), test_data("no_such_file.zev")}) {
+        auto s = busy_session();
+        ScriptedUi first;
+        ASSERT_TRUE(open_dataset_file(*s, first, test_data("duplicate_3_animals.zev"), "good.zev").ok);
+        const auto before = std::make_unique<Dataset>(s->dataset);
+        s->shell.wt_text = "84";
+        s->shell.plot_ready = 0;
+        s->shell.file_browsing = 1;
+        s->settings.tmax = 120;
+
+        ScriptedUi ui;
+        ReadResult r = open_dataset_file(*s, ui, file, "broken.zev");
+        EXPECT_FALSE(r.ok) << file;
+        EXPECT_FALSE(r.reason.empty());
+        ASSERT_EQ(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, "file does not exist");
+        EXPECT_EQ(ui.messages()[0].title, "program message");
+        EXPECT_EQ(ui.messages()[0].icon, MessageIcon::question);
+        expect_same_dataset(s->dataset, *before);
+        expect_results_reset(*s);
+        EXPECT_EQ(s->settings.tmax, 50);
+        EXPECT_EQ(s->settings.scale_cmax, 3);
+    }
+}
+
+}  // namespace
+}  // namespace clearance::testing
