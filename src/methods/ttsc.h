@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "dataset/dataset.h"
+#include "methods/ttsc_record.h"
+#include "preprocess/preprocessed_series.h"
+#include "shell/analysis_settings.h"
+#include "shell/session.h"
+#include "shell/ui.h"
+
+namespace clearance {
+
+// The status text of a run that found an animal without a safe time at the MRL.
+inline const std::string no_safe_time_status = "for some/all animals no safetime was reached within time-frame";
+
+// The input checks of TTSC and TSC, in order: a dataset, an LOQ, an MRL. The first failing check
+// shows its message box and false is returned.
+bool ttsc_inputs_ok(const Dataset& ds, Ui& ui);
+// At least two animals, checked after the inputs: a tolerance limit of one value has no degrees of
+// freedom. Shows "at least 2 animals are needed for a tolerance limit!!!" when refused.
+bool ttsc_animals_ok(const Dataset& ds, Ui& ui);
+
+// Per-animal times to safe concentration at concentration c > 0: for each animal the first milking
+// at or below c after the last milking above it, 0 when there is none. Writes ttsc_time and
+// ttsc_log_time, and safe_time_at_mrl when record_at_mrl. With report_missing each animal without a
+// safe time is named in a message box and no_safe_time is set to 1.
+void safe_times(const Dataset& ds, const PreprocessedSeries& series, TtscRecord& rec, double c, bool record_at_mrl,
+                bool report_missing, Ui& ui);
+
+// The noncentral t quantile of a tolerance limit of n values (n >= 2) under the confidence and tank
+// settings. It depends on nothing else, so a run computes it once for all its test concentrations.
+double tolerance_quantile(int n, const AnalysisSettings& settings);
+
+// One-sided upper tolerance limit of ttsc_time over animals 1..n (n >= 2), on the normal or the log
+// scale; leaves tol_mean, tol_sd and t_quantile. On the log scale an animal without a safe time
+// counts as ln t = 0, in the standard deviation as in the mean.
+double tolerance_limit(TtscRecord& rec, int n, double t_quantile, bool log_scale);
+inline double tolerance_limit(TtscRecord& rec, int n, const AnalysisSettings& settings, bool log_scale) {
+    return tolerance_limit(rec, n, tolerance_quantile(n, settings), log_scale);
+}
+
+// The test concentrations of a TTSC run: c_last (the largest last concentration of any animal), the
+// MRL, and every other distinct pre-processed concentration at or above c_last, sorted ascending.
+// Writes test_conc and n_test_conc.
+void build_test_conc_list(const Dataset& ds, const PreprocessedSeries& series, TtscRecord& rec);
+
+// Makes wt_mono(1..n_test_conc) non-increasing by pooling adjacent violators (no logarithm).
+void smooth_wt_list(TtscRecord& rec);
+
+// Analysis > "TTSC" and "TSC". They read the check boxes, the dataset and the settings and write
+// the pre-processed series, the TTSC record, wt_text, wt_result, method_text, sclr_ok = -1,
+// n_excluded = 0 and plot_ready = 1. The caller redraws the main plot.
+void run_ttsc(Session& s, Ui& ui);
+void run_tsc(Session& s, Ui& ui);
+
+}  // namespace clearance
