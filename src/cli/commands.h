@@ -16,5 +16,8 @@ using Runner = std::function<int()>;
 Runner add_info_command(CLI::App& app);
 Runner add_factor_command(CLI::App& app);
 Runner add_analyze_command(CLI::App& app);
+Runner add_report_command(CLI::App& app);
+Runner add_list_command(CLI::App& app);
+Runner add_wtlist_command(CLI::App& app);
 
 }  // namespace clearance::cli

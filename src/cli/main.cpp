@@ -19,6 +19,9 @@ int main(int argc, char** argv) {
     add(add_info_command);
     add(add_factor_command);
     add(add_analyze_command);
+    add(add_report_command);
+    add(add_list_command);
+    add(add_wtlist_command);
 
     try {
         app.parse(argc, argv);
