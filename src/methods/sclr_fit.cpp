@@ -1,0 +1,251 @@
+#include "methods/sclr_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "methods/sclr_tolerance.h"
+
+namespace clearance {
+namespace {
+
+const std::string too_few_points_text =
+    "fitting is not possible!!!, less then 3 points larger then LOQ, this animal will be excluded from SCLR, "
+    "analysis will continue";
+const std::string fit_failed_text =
+    "fitting was not possible!!!, this animal will be excluded from SCLR, analysis will continue";
+const std::string slope_zero_text =
+    "slope zero fitting was not possible!!!, this animal will be excluded from SCLR, analysis will continue";
+const std::string slope_steep_text =
+    "slope too steep fitting was not possible!!!, this animal will be excluded from SCLR, analysis will continue";
+
+// Attempts run with h = 1, 1/2, ..., 2^-14: the step is halved while it is still above this.
+constexpr double smallest_retried_step = 1e-4;
+
+bool refused(Ui& ui, const std::string& text) {
+    ui.message(text, program_message, MessageIcon::question);
+    return true;
+}
+
+// The checks of the command, in their order; the first that fails ends it.
+bool inputs_refused(const Dataset& ds, Ui& ui) {
+    if (ds.ntot < 1) return refused(ui, "select a data file!!!");
+    if (ds.loq <= 0) return refused(ui, "set a detection limit!!!");
+    if (ds.repl == 1 && ds.cv_method <= 0) return refused(ui, "set a CV-method!!!");
+    if (ds.mrl <= 0) return refused(ui, "set an MRL!!!");
+    if (ds.conc_mean(1, 1) == 0) return refused(ui, "select a data file!!!");
+    return false;
+}
+
+void exclude_animal(SclrRecord& r, Ui& ui, int a, const std::string& text) {
+    ui.message(text, program_message, MessageIcon::question);
+    r.attempt = 1;
+    r.n_excluded += 1;
+    r.sclr_slope(a) = 0;
+}
+
+void fit_animal_with_attempts(Session& s, Ui& ui, int a) {
+    SclrRecord& r = s.sclr;
+    r.attempt = 1;
+    r.fit_failed = -1;
+    double h = 1;
+    for (;;) {
+        if (sclr_points_above_loq(s.dataset, a) < 3) {
+            exclude_animal(r, ui, a, too_few_points_text);
+            return;
+        }
+        fit_sclr_animal(s, ui, a, h, r.attempt);
+        if (r.fit_failed == 1 && h > smallest_retried_step) {
+            r.attempt += 1;
+            h /= 2;
+            r.fit_failed = -1;
+            continue;
+        }
+        if (r.fit_failed == 1) {
+            exclude_animal(r, ui, a, fit_failed_text);
+            return;
+        }
+        switch (sclr_slope_verdict(r.sclr_slope(a))) {
+        case SclrSlopeVerdict::slope_zero: exclude_animal(r, ui, a, slope_zero_text); break;
+        case SclrSlopeVerdict::too_steep: exclude_animal(r, ui, a, slope_steep_text); break;
+        case SclrSlopeVerdict::accepted: break;
+        }
+        return;
+    }
+}
+
+void fitting_loop(Session& s, Ui& ui) {
+    SclrRecord& r = s.sclr;
+    r.n_excluded = 0;
+    for (int a = 1; a <= s.dataset.ntot; ++a) fit_animal_with_attempts(s, ui, a);
+    ui.status("done fitting!!!! ");
+    ui.progress("");
+    r.sclr_fitted = 1;
+}
+
+bool all_finite(const Theta& theta) {
+    return std::isfinite(theta[1]) && std::isfinite(theta[2]) && std::isfinite(theta[3]);
+}
+
+}  // namespace
+
+SclrSlopeVerdict sclr_slope_verdict(double slope) {
+    // One verdict an animal: a rate below the floor is not tested for steepness as well, since
+    // excluding the animal has already made it 0. NaN counts as no rate at all.
+    if (!(slope >= 0.001)) return SclrSlopeVerdict::slope_zero;
+    if (std::abs(slope) > 100) return SclrSlopeVerdict::too_steep;
+    return SclrSlopeVerdict::accepted;
+}
+
+CensoredObservations sclr_observations(const Dataset& ds, int a) {
+    CensoredObservations obs;
+    obs.loq = ds.loq;
+    for (int s = 1; s <= ds.n_samples(a); ++s) {
+        for (int r = 1; r <= ds.n_repl(a, s); ++r) {
+            // A dataset holds at most 50 x 3 replicates per animal, well inside the solver's room;
+            // the guard only keeps a corrupt count from writing past it.
+            if (obs.n == CensoredObservations::capacity) return obs;
+            obs.n += 1;
+            obs.x[obs.n] = ds.sample_time(a, s, r);
+            obs.y[obs.n] = ds.sample_conc(a, s, r);
+        }
+    }
+    return obs;
+}
+
+int sclr_points_above_loq(const Dataset& ds, int a) {
+    int n = 0;
+    for (int s = 1; s <= ds.n_samples(a); ++s)
+        for (int r = 1; r <= ds.n_repl(a, s); ++r)
+            if (ds.sample_conc(a, s, r) > ds.loq) ++n;
+    return n;
+}
+
+SclrStart sclr_initial_estimates(const Dataset& ds, int a) {
+    SclrStart start;
+    const CensoredObservations obs = sclr_observations(ds, a);
+    const int n_all = obs.n;
+
+    int nq = 0;
+    int last = 0;
+    for (int j = 1; j <= n_all; ++j) {
+        if (obs.y[j] >= obs.loq) {
+            ++nq;
+            last = j;
+        }
+    }
+    // The first censored replicate after the last quantified one anchors the line where the
+    // residue disappears below the LOQ, with its stored (unreliable but informative) value.
+    const int extra = (nq < n_all && last < n_all) ? last + 1 : 0;
+    const auto in_set = [&](int j) { return obs.y[j] >= obs.loq || j == extra; };
+
+    double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
+    double x_low = 0, x_high = 0;
+    for (int j = 1; j <= n_all; ++j) {
+        if (!in_set(j)) continue;
+        const double x = obs.x[j];
+        const double ly = std::log(obs.y[j]);
+        if (n == 0) x_low = x_high = x;
+        x_low = std::min(x_low, x);
+        x_high = std::max(x_high, x);
+        n += 1;
+        sx += x;
+        sy += ly;
+        sxy += x * ly;
+        sxx += x * x;
+    }
+    const double denominator = n * sxx - sx * sx;
+    // All points at one time give no slope; rounding can leave the denominator a hair off zero
+    // then, so the times themselves are compared.
+    if (n < 2 || x_low == x_high || denominator == 0) {
+        start.fault = true;
+        return start;
+    }
+    start.b0 = (n * sxy - sx * sy) / denominator;
+    start.a0 = (sxx * sy - sx * sxy) / denominator;
+
+    double ss = 0;
+    for (int j = 1; j <= n_all; ++j) {
+        if (!in_set(j)) continue;
+        const double e = std::log(obs.y[j]) - (start.a0 + start.b0 * obs.x[j]);
+        ss += e * e;
+    }
+    if (!(ss > 0)) {
+        start.fault = true;  // the logarithm of a zero spread
+        return start;
+    }
+    start.ln_s0 = std::log(std::pow(ss / (n - 1), 0.5));
+    if (start.ln_s0 < -6) start.ln_s0 = -6;
+    if (!std::isfinite(start.a0) || !std::isfinite(start.b0) || !std::isfinite(start.ln_s0)) start.fault = true;
+    return start;
+}
+
+void fit_sclr_animal(Session& s, Ui& ui, int a, double h, int attempt) {
+    SclrRecord& r = s.sclr;
+    const std::string animal_text = "fitting animal: " + std::to_string(a) + "  loop:  ";
+    ui.progress("ATTEMPT: " + std::to_string(attempt));
+    ui.status(animal_text + std::to_string(r.last_iteration));
+
+    const auto store = [&](const Theta& theta) {
+        if (!all_finite(theta)) return;
+        r.sclr_c0(a) = theta[1];
+        r.sclr_slope(a) = theta[2];
+        r.sclr_ln_s(a) = theta[3];
+    };
+
+    const SclrStart start = sclr_initial_estimates(s.dataset, a);
+    if (start.fault) {
+        r.fit_failed = 1;
+        return;
+    }
+    const Theta theta0{0, std::exp(start.a0), -start.b0, start.ln_s0};
+    const CensoredObservations obs = sclr_observations(s.dataset, a);
+    if (deviance(CensoredModel::depletion_model, obs, theta0).fault) {
+        r.fit_failed = 1;
+        store(theta0);
+        return;
+    }
+
+    bool any_censored = false;
+    for (int j = 1; j <= obs.n; ++j)
+        if (obs.y[j] < obs.loq) any_censored = true;
+    if (!any_censored) {
+        // Without censored replicates the least-squares line is kept as the fit.
+        store(theta0);
+        return;
+    }
+
+    const CensoredFit fit =
+        fit_censored(CensoredModel::depletion_model, obs, theta0, h, [&](int iteration) {
+            r.last_iteration = iteration;
+            ui.status(animal_text + std::to_string(iteration));
+        });
+    // A zero pivot or an overflow in the normal equations ends the solver without a deviance
+    // fault; for a depletion fit it is as much a failed attempt as one.
+    const bool no_step = fit.outcome == FitOutcome::singular || fit.outcome == FitOutcome::fault;
+    if (fit.fit_failed == 1 || no_step || !all_finite(fit.theta)) r.fit_failed = 1;
+    store(fit.theta);
+}
+
+void run_sclr(Session& s, Ui& ui) {
+    s.shell.wt_text.clear();
+    s.shell.method_text.clear();
+    if (inputs_refused(s.dataset, ui)) return;
+
+    SclrRecord& r = s.sclr;
+    if (r.sclr_fitted < 1) fitting_loop(s, ui);
+
+    // Another method may have reset the count while the fits were kept; the zero slopes still
+    // mark the excluded animals.
+    if (r.n_excluded == 0) {
+        for (int a = 1; a <= s.dataset.ntot; ++a)
+            if (r.sclr_slope(a) == 0) r.n_excluded += 1;
+    }
+
+    sclr_tolerance_stage(s, ui);
+
+    s.shell.method_text = "SCLR";
+    s.shell.plot_ready = 1;
+}
+
+}  // namespace clearance

@@ -1,0 +1,277 @@
+#include "methods/sclr_tolerance.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "numerics/noncentral_t.h"
+#include "shell/number_format.h"
+
+namespace clearance {
+namespace {
+
+const std::string not_enough_fits_text = "linear regression method not applicable!!  (not enough good fits)";
+const std::string never_below_text = "linear regression method not applicable!!  (tolerance never below MRL)";
+const std::string variance_undefined_text =
+    "linear regression method not applicable!!  (tolerance variance undefined)";
+const std::string wt_infinite_text = "WT infinit";
+const std::string beyond_tmax_text = " > TMAX";
+
+int animals_in(const Dataset& ds) { return std::clamp(ds.ntot, 0, Dataset::L::max_animals); }
+
+bool used(const SclrRecord& r, int a) { return r.sclr_slope(a) != 0; }
+
+// Analytical variance of the pooled replicates of the used animals over the replicate degrees
+// of freedom of the whole dataset; nothing when those degrees of freedom are none.
+std::optional<double> replicated_analytical_variance(const Dataset& ds, SclrRecord& r) {
+    double ss = 0;
+    double dof = 0;
+    for (int a = 1; a <= animals_in(ds); ++a) {
+        if (used(r, a)) ss += sclr_replicate_variance(ds, r, a);
+        dof += ds.n_obs(a) - ds.n_samples(a);
+    }
+    const double var = ss / dof;
+    if (!(dof > 0) || !std::isfinite(var)) return std::nullopt;
+    return var;
+}
+
+void mean_curve(const Dataset& ds, SclrRecord& r) {
+    const int n = ds.ntot - r.n_excluded;
+    double sum_c0 = 0;
+    double sum_slope = 0;
+    for (int a = 1; a <= animals_in(ds); ++a) {
+        if (!used(r, a)) continue;
+        sum_c0 += r.sclr_c0(a);
+        sum_slope += r.sclr_slope(a);
+    }
+    r.sclr_mean_c0 = sum_c0 / n;
+    r.sclr_mean_slope = sum_slope / n;
+}
+
+}  // namespace
+
+double SclrTolerance::log_limit() const { return m + q * std::sqrt(s2 / n_used); }
+
+double SclrTolerance::concentration() const { return std::exp(log_limit()); }
+
+int sclr_animals_used(const Dataset& ds, const SclrRecord& r) {
+    int n = 0;
+    for (int a = 1; a <= animals_in(ds); ++a)
+        if (used(r, a)) ++n;
+    return n;
+}
+
+SclrTolerance sclr_tolerance_at(Session& s, double t) {
+    const Dataset& ds = s.dataset;
+    SclrRecord& r = s.sclr;
+    if (ds.repl == 1) r.sclr_analytical_var = ds.cv_method * ds.cv_method;
+
+    SclrTolerance tol;
+    tol.n_used = ds.ntot - r.n_excluded;
+    // The variances are those of the last stage; they fit the current fits only while the
+    // stage found them defined and the count of used animals still agrees.
+    if (r.variances_ready != 1 || tol.n_used < 3 || sclr_animals_used(ds, r) != tol.n_used) return tol;
+    const int n = tol.n_used;
+    const int ntot = animals_in(ds);
+
+    std::array<double, Dataset::L::max_animals + 1> p;
+    double sum_p = 0;
+    for (int a = 1; a <= ntot; ++a) {
+        if (!used(r, a)) continue;
+        p[a] = std::log(r.sclr_c0(a)) - r.sclr_slope(a) * t;
+        sum_p += p[a];
+    }
+    tol.m = sum_p / n;
+
+    double sum_sq = 0;
+    double sum_estimation = 0;
+    for (int a = 1; a <= ntot; ++a) {
+        if (!used(r, a)) continue;
+        sum_sq += (p[a] - tol.m) * (p[a] - tol.m);
+        const double dt = t - r.sclr_mean_time(a);
+        const double leverage = 1.0 / ds.n_obs(a) + dt * dt / r.sclr_sxx(a);
+        sum_estimation += leverage * r.sclr_animal_var(a);
+    }
+    tol.s2 = sum_sq / (n - 1);
+    const double ve = sum_estimation / n;
+    const double va = tol.s2 - ve;
+    const double vt = r.sclr_analytical_var + va / s.settings.animals_per_tank;
+    if (!(tol.s2 > 0) || !std::isfinite(tol.s2) || !(vt >= 0) || !std::isfinite(vt)) return tol;
+
+    const double z = s.settings.z_conf;
+    const double delta = z * std::sqrt(n * vt / tol.s2);
+    tol.q = noncentral_t_quantile(n - 1, delta, z);
+    tol.defined = std::isfinite(tol.m) && std::isfinite(delta) && std::isfinite(tol.q);
+    return tol;
+}
+
+double sclr_replicate_variance(const Dataset& ds, SclrRecord& r, int a) {
+    double ss = 0;
+    for (int s = 1; s <= ds.n_samples(a); ++s) {
+        const int n_repl = ds.n_repl(a, s);
+        int below = 0;
+        int quantified = 0;
+        double sum = 0;
+        for (int k = 1; k <= n_repl; ++k) {
+            const double c = ds.sample_conc(a, s, k);
+            sum += c;
+            if (c < ds.loq) ++below;
+            else quantified = k;
+        }
+        // A sample with a single quantified replicate is represented by that value and counts as
+        // one replicate. Its one term is taken from replicate 1 even when replicate 1 is the
+        // censored one: withdrawal times must stay comparable with those assessed before.
+        const bool single_quantified = below == n_repl - 1 && quantified > 0;
+        const double mean = single_quantified ? ds.sample_conc(a, s, quantified) : sum / n_repl;
+        const int effective = single_quantified ? 1 : n_repl;
+        for (int k = 1; k <= effective; ++k) {
+            const double d = std::log(ds.sample_conc(a, s, k)) - std::log(mean);
+            ss += d * d;
+        }
+    }
+    const int dof = ds.n_obs(a) - ds.n_samples(a);
+    r.sclr_animal_var(a) = dof > 0 ? ss / dof : 0;
+    return ss;
+}
+
+bool sclr_animal_design(const Dataset& ds, SclrRecord& r) {
+    bool defined = true;
+    for (int a = 1; a <= animals_in(ds); ++a) {
+        if (!used(r, a)) continue;
+        if (ds.repl == 1) r.sclr_animal_var(a) = ds.cv_method * ds.cv_method;
+        double sum = 0;
+        for (int s = 1; s <= ds.n_samples(a); ++s)
+            for (int k = 1; k <= ds.n_repl(a, s); ++k) sum += ds.sample_time(a, s, k);
+        const double mean = sum / ds.n_obs(a);
+        double sxx = 0;
+        for (int s = 1; s <= ds.n_samples(a); ++s)
+            for (int k = 1; k <= ds.n_repl(a, s); ++k) {
+                const double d = ds.sample_time(a, s, k) - mean;
+                sxx += d * d;
+            }
+        r.sclr_mean_time(a) = mean;
+        r.sclr_sxx(a) = sxx;
+        if (!(sxx > 0) || !std::isfinite(sxx)) defined = false;
+    }
+    return defined;
+}
+
+bool sclr_tolerance_table(Session& s) {
+    const Dataset& ds = s.dataset;
+    SclrRecord& r = s.sclr;
+    mean_curve(ds, r);
+    r.sclr_table_rows = 0;
+    const double wt = s.settings.wt_result;
+    if (!(wt > 0)) return true;
+    for (int row = 1; row <= SclrRecord::table_capacity; ++row) {
+        const double t = wt - 2 + 0.1 * (row - 1);
+        const SclrTolerance tol = sclr_tolerance_at(s, std::max(t, 0.0));
+        if (!tol.defined) return false;
+        r.sclr_table_cfit(row) = std::exp(std::log(r.sclr_mean_c0) - r.sclr_mean_slope * t);
+        r.sclr_table_total(row) = tol.concentration();
+        r.sclr_table_margin(row) = r.sclr_table_total(row) - r.sclr_table_cfit(row);
+    }
+    r.sclr_table_rows = SclrRecord::table_capacity;
+    return true;
+}
+
+bool sclr_withdrawal_time(Session& s, Ui& ui) {
+    const double tmax = s.settings.tmax;
+    const double mrl = s.dataset.mrl;
+
+    // Coarse scan. The step is added to a running value, so whether tmax itself is reached is
+    // left to rounding, as the grids of the plots do it.
+    const double step = tmax / 100;
+    double previous_limit = 1e10;
+    double previous_time = 0;
+    double t_coarse = 0;
+    for (double t = 0; t <= tmax; t += step) {
+        ui.status("calculating tolerance  " + plain_number(previous_time));
+        const SclrTolerance tol = sclr_tolerance_at(s, t);
+        previous_time = t;
+        if (!tol.defined) return false;
+        const double limit = tol.log_limit();
+        t_coarse = t;
+        if (limit >= previous_limit) {
+            s.shell.wt_text = wt_infinite_text;
+            ui.status("");
+            return true;
+        }
+        previous_limit = limit;
+        if (std::exp(limit) <= mrl) break;
+        // A zero or negative step would stand still; one point is all such a grid has.
+        if (!(step > 0)) break;
+    }
+    s.settings.wt_result = t_coarse;
+
+    // Fine scan around the coarse crossing, without the rising test.
+    double t = t_coarse - 4;
+    double last_evaluated = t;
+    for (; t <= t_coarse + 4; t += 0.1) {
+        const SclrTolerance tol = sclr_tolerance_at(s, t);
+        last_evaluated = t;
+        if (!tol.defined) return false;
+        if (tol.concentration() <= mrl) break;
+    }
+    // A limit already below the MRL at time 0 crosses it before the treatment in this scan; the
+    // milk is safe from the start, which is a withdrawal time of 0, not a negative one.
+    s.settings.wt_result = std::max(t, 0.0);
+
+    s.shell.wt_text = format_3(s.settings.wt_result);
+    ui.status("");
+    ui.progress("");
+    if (last_evaluated >= tmax - 0.2) s.shell.wt_text = beyond_tmax_text;
+    return sclr_tolerance_table(s);
+}
+
+void sclr_tolerance_stage(Session& s, Ui& ui) {
+    const Dataset& ds = s.dataset;
+    SclrRecord& r = s.sclr;
+    r.n_used = ds.ntot - r.n_excluded;
+    r.variances_ready = 0;
+    r.sclr_table_rows = 0;
+    if (r.n_used < 3) {
+        ui.status(not_enough_fits_text);
+        return;
+    }
+    r.sclr_ok = 1;
+
+    const double wt_before = s.settings.wt_result;
+    const auto undefined = [&] {
+        s.shell.wt_text.clear();
+        s.settings.wt_result = wt_before;
+        r.sclr_ok = -1;
+        r.variances_ready = 0;
+        r.sclr_table_rows = 0;
+        ui.progress("");
+        ui.status(variance_undefined_text);
+    };
+
+    if (ds.repl == 1) {
+        r.sclr_analytical_var = ds.cv_method * ds.cv_method;
+    } else {
+        const std::optional<double> var = replicated_analytical_variance(ds, r);
+        if (!var) {
+            undefined();
+            return;
+        }
+        r.sclr_analytical_var = *var;
+    }
+    if (!sclr_animal_design(ds, r)) {
+        undefined();
+        return;
+    }
+    r.variances_ready = 1;
+    // Also for a search that ends without a table, so the mean curve always belongs to these fits.
+    mean_curve(ds, r);
+
+    if (!sclr_withdrawal_time(s, ui)) {
+        undefined();
+        return;
+    }
+    if (s.shell.wt_text == wt_infinite_text) ui.status(never_below_text);
+}
+
+}  // namespace clearance
