@@ -1,12 +1,53 @@
+#include <sstream>
+
 #include "cli/method_cli.h"
+#include "methods/total_analysis.h"
+#include "shell/number_format.h"
 
 namespace clearance::cli {
 
 MethodCli total_cli() {
     MethodCli m;
-    m.run = [](Session&, Ui& ui) { ui.message("this method is not built yet", program_message, MessageIcon::question); };
-    m.record_json = [](const Session&) { return nlohmann::json::object(); };
-    m.text = [](const Session&) { return std::string(); };
+    m.run = [](Session& s, Ui& ui) { run_total_analysis(s, ui); };
+    m.record_json = [](const Session& s) {
+        nlohmann::json rows = nlohmann::json::array();
+        nlohmann::json texts = nlohmann::json::array();
+        for (int row = 1; row <= 5; ++row) {
+            nlohmann::json r = nlohmann::json::array();
+            nlohmann::json t = nlohmann::json::array();
+            for (int col = 1; col <= 4; ++col) {
+                double v = s.total.at(row, col);
+                r.push_back(v);
+                t.push_back(row == 5 ? plain_number(v) : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
+            }
+            rows.push_back(r);
+            texts.push_back(t);
+        }
+        return nlohmann::json{{"total_wt", rows},
+                              {"cell_texts", texts},
+                              {"scpm_last_unsafe_time", s.scpm.scpm_last_unsafe_time},
+                              {"total_done", s.shell.total_done}};
+    };
+    m.text = [](const Session& s) {
+        if (s.shell.total_done != 1) return std::string();
+        std::ostringstream out;
+        auto cell = [&](const std::string& text) {
+            out << text;
+            for (std::size_t i = text.size(); i < 16; ++i) out << ' ';
+        };
+        cell("method");
+        for (int col = 1; col <= 4; ++col) cell(total_column_names[col]);
+        out << "\n";
+        for (int row = 1; row <= 5; ++row) {
+            cell(total_row_labels[row]);
+            for (int col = 1; col <= 4; ++col) {
+                double v = s.total.at(row, col);
+                cell(row == 5 ? plain_number(v) : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
+            }
+            out << "\n";
+        }
+        return out.str();
+    };
     return m;
 }
 
