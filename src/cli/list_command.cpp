@@ -1,0 +1,52 @@
+#include <iostream>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/session_setup.h"
+#include "reports/data_listings.h"
+#include "reports/text_export.h"
+#include "reports/text_sink.h"
+
+namespace clearance::cli {
+namespace {
+
+struct ListOptions {
+    SessionOptions session;
+    bool preprocessed = false;
+    std::string output;
+};
+
+int run_list(const ListOptions& o) {
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
+
+    std::optional<PrintDocument> doc =
+        o.preprocessed ? print_preprocessed_data(*session, ui) : print_data_file(*session, ui);
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+    if (!doc) return exit_failure;
+    if (o.output.empty()) {
+        std::cout << render_text(*doc);
+        return exit_ok;
+    }
+    ExportResult r = export_document_text(*doc, o.output);
+    if (!r.ok) {
+        std::cerr << "clearance list: " << r.reason << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+}  // namespace
+
+Runner add_list_command(CLI::App& app) {
+    auto o = std::make_shared<ListOptions>();
+    CLI::App* sub = app.add_subcommand("list", "print the data listing of a .zev file as text, one page per animal");
+    add_session_options(*sub, o->session);
+    sub->add_flag("--preprocessed", o->preprocessed,
+                  "the pre-processed listing (censored means, then after the LOQ floor and the monotonic regression)");
+    sub->add_option("-o,--output", o->output, "write the text to this file instead of standard output");
+    return [o] { return run_list(*o); };
+}
+
+}  // namespace clearance::cli

@@ -1,0 +1,72 @@
+#include <iostream>
+#include <map>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/method_cli.h"
+#include "cli/session_setup.h"
+#include "reports/analysis_report.h"
+#include "reports/text_export.h"
+#include "reports/text_sink.h"
+#include "reports/total_analysis_report.h"
+
+namespace clearance::cli {
+namespace {
+
+struct ReportOptions {
+    SessionOptions session;
+    std::string method;
+    bool preview = false;
+    std::string output;
+};
+
+int run_report(const ReportOptions& o) {
+    if (o.method == "total" && o.preview) {
+        std::cerr << "clearance report: the Total Analysis has no preview; leave out --preview\n";
+        return exit_usage;
+    }
+    static const std::map<std::string, MethodCli (*)()> methods = {
+        {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}, {"total", total_cli}};
+
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
+    methods.at(o.method)().run(*session, ui);
+
+    std::optional<PrintDocument> doc;
+    if (o.method == "total") {
+        // A Total Analysis that refused left no table; its message says why.
+        if (session->shell.total_done == 1) doc = print_total_analysis(*session, ui);
+    } else {
+        doc = o.preview ? preview_report(*session, ui) : print_report(*session, ui);
+    }
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+    if (!doc) return exit_failure;
+    if (o.output.empty()) {
+        std::cout << render_text(*doc);
+        return exit_ok;
+    }
+    ExportResult r = export_document_text(*doc, o.output);
+    if (!r.ok) {
+        std::cerr << "clearance report: " << r.reason << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+}  // namespace
+
+Runner add_report_command(CLI::App& app) {
+    auto o = std::make_shared<ReportOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "report", "run a method and print its analysis report as text (total: the Total Analysis print-out)");
+    add_session_options(*sub, o->session);
+    sub->add_option("--method", o->method, "ttsc, tsc, scpm, sclr or total")
+        ->required()
+        ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
+    sub->add_flag("--preview", o->preview, "the report window's two pages instead of the printed report");
+    sub->add_option("-o,--output", o->output, "write the text to this file instead of standard output");
+    return [o] { return run_report(*o); };
+}
+
+}  // namespace clearance::cli

@@ -1,0 +1,51 @@
+#include <iostream>
+#include <memory>
+
+#include "cli/commands.h"
+#include "cli/method_cli.h"
+#include "cli/session_setup.h"
+#include "reports/text_export.h"
+#include "reports/text_sink.h"
+#include "reports/wt_list_report.h"
+
+namespace clearance::cli {
+namespace {
+
+struct WtListOptions {
+    SessionOptions session;
+    std::string output;
+};
+
+int run_wtlist(const WtListOptions& o) {
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
+
+    // The list is the one a TTSC run leaves; TSC leaves the same list.
+    ttsc_cli().run(*session, ui);
+    std::optional<PrintDocument> doc = print_wt_list(*session, ui);
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+    if (!doc) return exit_failure;
+    if (o.output.empty()) {
+        std::cout << render_text(*doc);
+        return exit_ok;
+    }
+    ExportResult r = export_document_text(*doc, o.output);
+    if (!r.ok) {
+        std::cerr << "clearance wtlist: " << r.reason << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+}  // namespace
+
+Runner add_wtlist_command(CLI::App& app) {
+    auto o = std::make_shared<WtListOptions>();
+    CLI::App* sub = app.add_subcommand("wtlist", "run TTSC and print its WT list as text, 50 entries a page");
+    add_session_options(*sub, o->session);
+    sub->add_option("-o,--output", o->output, "write the text to this file instead of standard output");
+    return [o] { return run_wtlist(*o); };
+}
+
+}  // namespace clearance::cli
