@@ -72,9 +72,16 @@ bool move_last_milking_into_order(Dataset& ds) {
         }
         return false;
     }
-    const int p = insertion_position(ds, ref, ds.n_milkings);
-    if (p == 0) return true;
-    for (int a = 1; a <= ds.ntot; ++a) rotate_into(ds, a, p, ds.n_samples(a));
+    // Only an animal whose last sample is the appended milking has something to move: one whose
+    // appended sample was not taken ends with an older milking that is already in place. Each moved
+    // sample goes where its own animal's times put it, which is the reference animal's position for
+    // every animal that has all milkings, and keeps the times of an animal with gaps in order too.
+    const double appended = ds.sample_time(ref, ds.n_milkings, 1);
+    for (int a = 1; a <= ds.ntot; ++a) {
+        const int last = ds.n_samples(a);
+        if (last >= 2 && ds.sample_time(a, last, 1) == appended)
+            rotate_into(ds, a, insertion_position(ds, a, last), last);
+    }
     return true;
 }
 

@@ -149,15 +149,17 @@ TEST(MoveLastMilking, AppendedMilkingMovesToItsPlaceInEveryAnimal) {
     EXPECT_EQ(ds.n_samples(1), 4);
 }
 
-TEST(MoveLastMilking, SamePositionForEveryAnimalWhateverItsCount) {
-    // Animal 1 lacks its 0.5 h sample; the position comes from the reference animal (animal 3), so
-    // animal 1's last sample also goes to position 2. Animal 2 has fewer samples than the position.
-    Dataset ds = with_times({{12, 24, 36, 6}, {0.5}, {0.5, 12, 24, 36, 6}}, 5);
+TEST(MoveLastMilking, AnimalsWithGapsStayInTimeOrder) {
+    // Animal 1 lacks its 0.5 h sample: its appended 6 h sample belongs first, not at the reference
+    // animal's position 2. Animal 2 has fewer samples than that position. Animal 4's appended
+    // milking was not taken, so its last sample is an old one and stays where it is.
+    Dataset ds = with_times({{12, 24, 36, 6}, {0.5}, {0.5, 12, 24, 36, 6}, {0.5, 12, 24, 36}}, 5);
     const Dataset before = ds;
-    move_last_milking_into_order(ds);
-    EXPECT_EQ(times_of(ds, 1), (std::vector<double>{12, 6, 24, 36}));
+    EXPECT_TRUE(move_last_milking_into_order(ds));
+    EXPECT_EQ(times_of(ds, 1), (std::vector<double>{6, 12, 24, 36}));
     EXPECT_EQ(times_of(ds, 2), (std::vector<double>{0.5}));
     EXPECT_EQ(times_of(ds, 3), (std::vector<double>{0.5, 6, 12, 24, 36}));
+    EXPECT_EQ(times_of(ds, 4), (std::vector<double>{0.5, 12, 24, 36}));
     expect_samples_whole(ds, before);
 }
 
