@@ -1,0 +1,171 @@
+#include "entry/data_input.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "dataset/dataset_ops.h"
+#include "dataset/parse_number.h"
+#include "entry/entry_messages.h"
+#include "shell/number_format.h"
+
+namespace clearance {
+namespace {
+
+// Fewer samples than this leave nothing to fit a depletion to.
+constexpr int min_samples_per_animal = 3;
+
+// The browser changes the current directory later; the name must keep naming the file written.
+std::string absolute_path(const std::string& name) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(name), ec);
+    return ec ? name : p.string();
+}
+
+}  // namespace
+
+EntryMode entry_mode(const EntryState& e) {
+    if (e.adding_milking == 1) return EntryMode::appended_milking;
+    if (e.adding_animals == 1) return EntryMode::appended_animal;
+    return EntryMode::new_dataset;
+}
+
+bool entry_name_accepted(const std::string& name) {
+    return name.size() >= 4 && name.compare(name.size() - 4, 4, ".zev") == 0;
+}
+
+DataInputPresenter::DataInputPresenter(Session& s, Ui& ui, TimeUnit unit, Writer writer)
+    : s_(s), ui_(ui), unit_(unit), writer_(writer) {}
+
+std::string DataInputPresenter::animal_text() const { return plain_number(s_.entry.current_animal); }
+
+void DataInputPresenter::open() {
+    mode_ = entry_mode(s_.entry);
+    next_enabled_ = true;
+    save_enabled_ = false;
+    show_all_enabled_ = false;
+    s_.entry.current_animal = mode_ == EntryMode::appended_animal ? s_.dataset.ntot : 1;
+    fill_rows();
+}
+
+void DataInputPresenter::fill_rows() {
+    const Dataset& ds = s_.dataset;
+    const int a = s_.entry.current_animal;
+    times_.fill("");
+    if (mode_ == EntryMode::appended_milking) {
+        if (s_.entry.pending_milking_time == 0) {
+            const std::string answer = ui_.input("enter milking time", "", last_time_answer_);
+            last_time_answer_ = answer;
+            ParsedNumber p = parse_number_checked(answer);
+            s_.entry.pending_milking_time = p.finite ? p.value : 0;
+        }
+        rows_shown_ = std::clamp(ds.n_samples(a), 0, row_count);
+        for (int k = 1; k < rows_shown_; ++k) times_[k] = plain_number(ds.sample_time(a, k, 1));
+        if (rows_shown_ >= 1) times_[rows_shown_] = plain_number(s_.entry.pending_milking_time);
+        show_stored_values(a);
+        focus_row_ = std::max(rows_shown_, 1);
+        return;
+    }
+    rows_shown_ = std::clamp(ds.n_milkings, 0, row_count);
+    const bool numbered = mode_ == EntryMode::new_dataset && unit_ == TimeUnit::milkings;
+    for (int k = 1; k <= rows_shown_; ++k) times_[k] = numbered ? plain_number(k) : plain_number(ds.milking_time(k));
+    clear_values();
+    focus_row_ = 1;
+}
+
+bool DataInputPresenter::half_loq_allowed(bool& asked_and_allowed) {
+    if (asked_and_allowed) return true;
+    if (!ui_.ask_ok_cancel(half_loq_notice, program_message, MessageIcon::question)) return false;
+    asked_and_allowed = true;
+    return true;
+}
+
+bool DataInputPresenter::row_time(int k, double& out) {
+    ParsedNumber p = parse_number_checked(times_[k]);
+    if (!p.finite) {
+        ui_.message(invalid_number_message, program_message, MessageIcon::question);
+        return false;
+    }
+    // Every sample time must be > 0; the file reader refuses a dataset holding another.
+    if (p.value <= 0) {
+        ui_.message(zero_time_message, program_message, MessageIcon::question);
+        return false;
+    }
+    out = p.value;
+    return true;
+}
+
+bool DataInputPresenter::typed_concentration(const std::string& text, double& out) {
+    ParsedNumber p = parse_number_checked(text);
+    if (!p.finite) {
+        ui_.message(invalid_number_message, program_message, MessageIcon::question);
+        return false;
+    }
+    out = p.value;
+    return true;
+}
+
+EntryStep DataInputPresenter::next_animal() {
+    Dataset& ds = s_.dataset;
+    const int a = s_.entry.current_animal;
+    if (!next_enabled_ || a < 1 || a > ds.ntot) return EntryStep::stay;
+
+    const int missing = store_rows();
+    if (missing < 0) return EntryStep::stay;
+    if (ds.n_samples(a) - missing < min_samples_per_animal) {
+        ui_.message(not_enough_data_message, program_message, MessageIcon::question);
+        return EntryStep::stay;
+    }
+    ds.n_samples(a) -= missing;
+
+    if (a == ds.ntot) {
+        next_enabled_ = false;
+        save_enabled_ = true;
+        show_all_enabled_ = true;
+        focus_row_ = mode_ == EntryMode::appended_milking ? std::max(rows_shown_, 1) : 1;
+        return EntryStep::stay;
+    }
+    s_.entry.current_animal = a + 1;
+    fill_rows();
+    return EntryStep::stay;
+}
+
+EntryStep DataInputPresenter::save_dataset() {
+    if (!save_enabled_) return EntryStep::stay;
+    Dataset& ds = s_.dataset;
+    const std::string answer = ui_.input("enter datasetname", "current-name=" + ds.data_path, ds.data_path);
+    if (!entry_name_accepted(answer)) {
+        ui_.message(extension_message, program_message, MessageIcon::question);
+        return EntryStep::stay;
+    }
+    const std::string path = absolute_path(answer);
+    // The writer moves an appended milking into order itself, and changes the dataset only once
+    // the file is written; a failed save therefore leaves the entry as it was, still unsaved.
+    WriteResult w = write_dataset(path, writer_, s_.entry.adding_milking, ds);
+    if (!w.ok) {
+        std::string text = "the dataset could not be saved as " + path;
+        if (!w.reason.empty()) text += ": " + w.reason;
+        ui_.message(text, program_message, MessageIcon::question);
+        return EntryStep::stay;
+    }
+    ds.data_path = path;
+    s_.entry.new_dataset_pending = 0;
+    if (writer_ == Writer::multiple_replicate_entry) s_.entry.editor_from_entry = 0;
+    return EntryStep::stay;
+}
+
+EntryStep DataInputPresenter::show_all_data() {
+    if (!show_all_enabled_) return EntryStep::stay;
+    // The multiple-replicate dialog always wants its editor to come back to it.
+    if (writer_ == Writer::multiple_replicate_entry) s_.entry.editor_from_entry = 1;
+    if (s_.entry.adding_milking == 1) move_last_milking_into_order(s_.dataset);
+    return EntryStep::open_editor;
+}
+
+EntryStep DataInputPresenter::cancel_return() {
+    s_.entry.new_dataset_pending = 0;
+    s_.entry.editor_from_entry = 0;
+    return EntryStep::end_entry;
+}
+
+}  // namespace clearance
