@@ -1,0 +1,94 @@
+#include "gui/application.h"
+
+#include "gui/twips.h"
+
+namespace clearance::gui {
+
+Application::Application(Ui* ui) : own_ui_(ui ? nullptr : std::make_unique<QtUi>()), ui_(ui ? *ui : *own_ui_) {}
+
+Application::~Application() {
+    delete disclaimer_;
+    delete start_;
+    delete overview_;
+    delete main_;
+}
+
+void Application::open_start_window() {
+    session_.shell.disclaimer_toggle = -1;
+    session_.shell.plot_ready = 0;
+    session_.shell.file_browsing = 0;
+    session_.settings.conf_option = 1;
+    session_.settings.tmax = 50;
+    session_.settings.animals_per_tank = 1;
+    session_.shell.total_done = 0;
+    session_.entry.new_dataset_pending = 0;
+    session_.entry.dataset_changed = -1;
+    session_.entry.adding_animals = -1;
+    session_.entry.editor_from_entry = 0;
+
+    if (!start_) {
+        start_ = new StartWindow();
+        start_->setAttribute(Qt::WA_DeleteOnClose);
+        connect(start_->continue_action(), &QAction::triggered, this, &Application::continue_to_main);
+        connect(start_->disclaimer_action(), &QAction::triggered, this, &Application::toggle_disclaimer);
+        connect(start_, &StartWindow::closed_by_user, this, &Application::quit_requested);
+    }
+    start_->show();
+    centre_on_screen(*start_);
+    start_->raise();
+    start_->activateWindow();
+}
+
+void Application::continue_to_main() {
+    session_.settings.z_conf = z_conf_95;
+    if (!main_) {
+        main_ = new MainWindow(session_, ui_);
+        connect(main_, &MainWindow::exit_requested, this, &Application::quit_requested);
+        connect(main_, &MainWindow::overview_requested, this, &Application::show_overview);
+    }
+    // The main window is up before the start window goes, so the program never has no window.
+    main_->open_main_window();
+    if (disclaimer_) disclaimer_->close();
+    if (start_) start_->close_for_continue();
+}
+
+void Application::show_overview() {
+    if (!overview_) {
+        overview_ = new OverviewWindow(session_, ui_);
+        connect(overview_, &OverviewWindow::return_requested, this, &Application::return_from_overview);
+    }
+    overview_->open_overview();
+    // Hidden rather than closed: the program ends when its last window closes.
+    if (main_) main_->hide();
+}
+
+void Application::return_from_overview() {
+    if (overview_) overview_->hide();
+    if (main_) main_->open_main_window();
+}
+
+void Application::toggle_disclaimer() {
+    session_.shell.disclaimer_toggle = -session_.shell.disclaimer_toggle;
+    if (session_.shell.disclaimer_toggle == 1) {
+        if (!disclaimer_) {
+            disclaimer_ = new DisclaimerWindow(start_);
+            disclaimer_->setAttribute(Qt::WA_DeleteOnClose);
+            connect(disclaimer_, &DisclaimerWindow::return_requested, this, &Application::return_from_disclaimer);
+        }
+        disclaimer_->show();
+        centre_on_screen(*disclaimer_);
+        disclaimer_->raise();
+    } else {
+        return_from_disclaimer();
+    }
+}
+
+void Application::return_from_disclaimer() {
+    if (disclaimer_) disclaimer_->close();
+    if (start_) {
+        start_->raise();
+        start_->activateWindow();
+    }
+}
+
+}  // namespace clearance::gui

@@ -1,0 +1,419 @@
+#include "gui/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QSignalBlocker>
+
+#include "gui/save_commands.h"
+#include "gui/twips.h"
+#include "shell/file_commands.h"
+#include "shell/number_format.h"
+#include "views/main_plot.h"
+
+namespace clearance::gui {
+namespace {
+
+constexpr double window_width = 9435;
+// Tall enough for the last row of the data panel (5520 + 240) and a margin below it.
+constexpr double client_height = 5880;
+constexpr double row_height = 240;
+
+const QColor form_colour = bgr_colour(0x00E0E0E0);
+const QColor plot_colour = bgr_colour(0x00C0C0C0);
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// A box too narrow for its text shows the text's beginning, not its end.
+void show_from_start(QLineEdit* box) {
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
+}
+
+struct MenuItem {
+    const char* name;
+    const char* caption;
+};
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
+    : QMainWindow(parent), session_(session), ui_(ui) {
+    setObjectName("Results");
+    setWindowTitle("ZEV Results Window ");
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                    Qt::WindowMinimizeButtonHint) &
+                   ~Qt::WindowMaximizeButtonHint);
+
+    setFont(sans_font(8.25, true));
+
+    auto* central = new QWidget(this);
+    central->setObjectName("ResultsClient");
+    central->setAutoFillBackground(true);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, form_colour);
+    central->setPalette(pal);
+    central->setFixedSize(px(window_width), px(client_height));
+    setCentralWidget(central);
+
+    build_panel(central);
+    build_menus();
+
+    ui_.on_status = [this](const std::string& text) { status_->setText(q(text)); };
+    ui_.on_progress = [this](const std::string& text) { progress_->setText(q(text)); };
+
+    browser_ = new FileBrowser(central);
+    connect(browser_, &FileBrowser::file_chosen, this,
+            [this](const QString& dir, const QString& name) { command([&] { read_file(dir, name); }); });
+
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+MainWindow::~MainWindow() = default;
+
+QLineEdit* MainWindow::add_box(QWidget* parent, const char* name, const char* label, double left, double top,
+                               double width, double label_width) {
+    auto* caption = new QLabel(QString::fromUtf8(label), parent);
+    caption->setObjectName(QString("label_") + name);
+    caption->setGeometry(twips_rect(left - label_width - 45, top, label_width, row_height));
+    caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setReadOnly(true);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setGeometry(twips_rect(left, top, width, row_height));
+    show_from_start(box);
+    caption->setBuddy(box);
+    return box;
+}
+
+void MainWindow::build_panel(QWidget* central) {
+    central->setStyleSheet(
+        "QLineEdit { background: white; color: black; border: 1px solid #808080; padding: 0px 2px; }"
+        "QLineEdit#Text5, QLineEdit#Text1 { background: black; color: white; font-style: italic; border: none; "
+        "padding: 0px 4px; }"
+        "QLineEdit#Text1 { border-left: 1px solid #606060; }"
+        "QFrame#panel_settings, QFrame#panel_data, QFrame#panel_result { background: #c0c0c0; "
+        "border: 1px solid #a0a0a0; border-radius: 3px; }"
+        );
+
+    // The grey shapes the labels and boxes sit on.
+    struct Panel {
+        const char* name;
+        double left, top, width, height;
+    };
+    for (const Panel& p : {Panel{"panel_settings", 225, 4470, 1530, 1350}, Panel{"panel_data", 1800, 4470, 4605, 1350},
+                           Panel{"panel_result", 6420, 5190, 2955, 630}}) {
+        auto* shape = new QFrame(central);
+        shape->setObjectName(p.name);
+        shape->setGeometry(twips_rect(p.left, p.top, p.width, p.height));
+    }
+
+    status_ = new QLineEdit(central);
+    status_->setObjectName("Text5");
+    status_->setReadOnly(true);
+    status_->setFocusPolicy(Qt::NoFocus);
+    status_->setGeometry(twips_rect(-30, 0, window_width + 60, 285));
+    progress_ = new QLineEdit(central);
+    progress_->setObjectName("Text1");
+    progress_->setReadOnly(true);
+    progress_->setFocusPolicy(Qt::NoFocus);
+    progress_->setGeometry(twips_rect(6840, 0, window_width - 6840, 285));
+    show_from_start(status_);
+    show_from_start(progress_);
+
+    plot_ = new CanvasWidget(QSize(px(main_plot_width), px(main_plot_height)), plot_colour, central);
+    plot_->setObjectName("Picture1");
+    plot_->move(px(480), px(720));
+
+    // Data panel: three columns of read-only boxes with their labels in front.
+    add_box(central, "Text18", "Dataset:", 2835, 4560, 1500, 1000);
+    add_box(central, "Text10", "Exp No:", 2835, 4800, 1500, 1000);
+    add_box(central, "Text11", "Date:", 2835, 5040, 1500, 1000);
+    add_box(central, "Text12", "Species:", 2835, 5280, 1500, 1000);
+    add_box(central, "Text14", "Ntot:", 2835, 5520, 1500, 1000);
+    add_box(central, "Text16", "MRL", 5520, 4560, 855, 1080);
+    add_box(central, "Text4", "LOQ", 5520, 4800, 855, 1080);
+    add_box(central, "Text6", "CVmethod", 5520, 5040, 855, 1080);
+    add_box(central, "Text7", "An./tank", 5520, 5280, 855, 1080);
+    add_box(central, "Text3", "Repl.", 5520, 5520, 855, 1080);
+    add_box(central, "Text17", "Withdrawal time", 8040, 5280, 1275, 1560);
+    add_box(central, "Text15", "Calc. Method", 8040, 5520, 1275, 1560);
+
+    monotonic_ = new QCheckBox("monotonic", central);
+    monotonic_->setObjectName("Check1");
+    monotonic_->setGeometry(twips_rect(360, 4560, 1365, row_height));
+    lognormal_ = new QCheckBox("lognormal", central);
+    lognormal_->setObjectName("Check2");
+    lognormal_->setGeometry(twips_rect(360, 4800, 1365, row_height));
+    conf95_ = new QRadioButton(" 95%", central);
+    conf95_->setObjectName("Option1");
+    conf95_->setGeometry(twips_rect(360, 5280, 1365, row_height));
+    conf99_ = new QRadioButton(" 99%", central);
+    conf99_->setObjectName("Option2");
+    conf99_->setGeometry(twips_rect(360, 5520, 1365, row_height));
+    for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{monotonic_, lognormal_, conf95_, conf99_})
+        b->setFocusPolicy(Qt::TabFocus);
+
+    connect(monotonic_, &QCheckBox::clicked, this, [this] { toggle_monotonic(); });
+    connect(lognormal_, &QCheckBox::clicked, this, [this] { toggle_lognormal(); });
+    connect(conf95_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) choose_confidence(1);
+    });
+    connect(conf99_, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) choose_confidence(2);
+    });
+}
+
+void MainWindow::build_menus() {
+    QMenuBar* bar = menuBar();
+    // Menus keep the desktop's own font; the bold form font is for the panel.
+    bar->setFont(desktop_font());
+    auto add_menu = [&](const char* name, const char* caption, std::initializer_list<MenuItem> items) {
+        QMenu* menu = bar->addMenu(caption);
+        menu->setObjectName(name);
+        menu->menuAction()->setObjectName(QString(name) + "_menu");
+        for (const MenuItem& item : items) {
+            QAction* a = menu->addAction(item.caption);
+            a->setObjectName(item.name);
+        }
+        return menu;
+    };
+    add_menu("results_file", "File",
+             {{"new_file", "new data file"},
+              {"open_file", "open data file"},
+              {"file_list", "show/change raw data"},
+              {"save_file", "save data file"},
+              {"safe_as", "save data file as..."},
+              {"Exit_prog", "Exit"}});
+    add_menu("print", "Print",
+             {{"print_setup", "print setup"},
+              {"print_file", "print data file"},
+              {"pripre", "print preprocessed data file"},
+              {"report_print", "print analysis report"}});
+    add_menu("show1", "Show",
+             {{"rep_pre", "report preview"},
+              {"wt_list", "wt/mwt list for (T)TSC-method"},
+              {"distr", "Plot of distribution (T)TSC"},
+              {"predat1", "preprocessed data"},
+              {"indivplots", "individual plots"},
+              {"fitparm1", "fit parameters"},
+              {"totplot1", "total plot"}});
+    add_menu("set1", "Set",
+             {{"Tmax1", "Tmax"},
+              {"ceemax", "ScaleCmax"},
+              {"MRL1", "MRL"},
+              {"LOQ1", "LOQ"},
+              {"CV1", "CVmethod"},
+              {"animtank1", "Animal/Tank"}});
+    add_menu("Ana", "Analysis",
+             {{"TT", "TTSC"}, {"SCP", "SCMP"}, {"SCL", "SCLR"}, {"TS", "TSC"}, {"tota", "Total Analysis"}});
+
+    auto on = [this](const char* name, std::function<void()> f) {
+        connect(action(name), &QAction::triggered, this, [f = std::move(f)] { f(); });
+    };
+    on("open_file", [this] { open_data_file(); });
+    on("save_file", [this] { save_data_file(); });
+    on("safe_as", [this] { save_data_file_as(); });
+    on("Exit_prog", [this] { exit_application(); });
+    on("Tmax1", [this] { run_setting(&clearance::set_tmax, nullptr); });
+    on("ceemax", [this] { run_setting(&clearance::set_scale_cmax, nullptr); });
+    on("MRL1", [this] { run_setting(&clearance::set_mrl, "Text16"); });
+    on("LOQ1", [this] { run_setting(&clearance::set_loq, "Text4"); });
+    on("CV1", [this] { run_setting(&clearance::set_cv_method, "Text6"); });
+    on("animtank1", [this] { run_setting(&clearance::set_animals_per_tank, "Text7"); });
+    on("TT", [this] { run_method(AnalysisMethod::ttsc); });
+    on("SCP", [this] { run_method(AnalysisMethod::scpm); });
+    on("SCL", [this] { run_method(AnalysisMethod::sclr); });
+    on("TS", [this] { run_method(AnalysisMethod::tsc); });
+    on("tota", [this] { open_total_analysis(); });
+
+    // Built with the windows that are still to come: the entry dialogs, the dataset editor, the
+    // printed documents and the result windows.
+    for (const char* name : {"new_file", "file_list", "print_setup", "print_file", "pripre", "report_print", "rep_pre",
+                             "wt_list", "distr", "predat1", "indivplots", "fitparm1", "totplot1"})
+        action(name)->setEnabled(false);
+}
+
+QAction* MainWindow::action(const char* name) const { return findChild<QAction*>(name); }
+
+QLineEdit* MainWindow::box(const char* name) const { return findChild<QLineEdit*>(name); }
+
+void MainWindow::command(const std::function<void()>& f) {
+    if (busy_) return;
+    busy_ = true;
+    struct Release {
+        bool& flag;
+        ~Release() { flag = false; }
+    } release{busy_};
+    begin_long_work();
+    f();
+}
+
+void MainWindow::open_main_window() {
+    // Every opening starts from the controls as designed: both check boxes ticked, the result boxes
+    // and the status line empty, no picture.
+    session_.controls = MainControls{};
+    session_.shell.method_text.clear();
+    session_.shell.wt_text.clear();
+    status_->clear();
+    progress_->clear();
+    plot().clear();
+    browser_->hide_browser();
+
+    show();
+    centre_on_screen(*this);
+    raise();
+    activateWindow();
+
+    {
+        QSignalBlocker b1(conf95_), b2(conf99_);
+        conf95_->setChecked(session_.settings.conf_option != 2);
+        conf99_->setChecked(session_.settings.conf_option == 2);
+    }
+    show_check_boxes();
+    show_result_boxes();
+    if (session_.shell.file_browsing == 0 && session_.shell.plot_ready == 1) draw_main_plot(session_, plot(), ui_);
+    fill_panel_on_open();
+    session_.shell.plot_mode = -1;
+}
+
+void MainWindow::fill_panel_on_open() {
+    const Dataset& ds = session_.dataset;
+    const AnalysisSettings& st = session_.settings;
+    box("Text7")->setText(q(blank_led_number(st.animals_per_tank)));
+    box("Text10")->setText(q(ds.exp_no));
+    box("Text11")->setText(q(ds.exp_date));
+    box("Text12")->setText(q(ds.species));
+    box("Text14")->setText(q(blank_led_number(ds.ntot)));
+    box("Text18")->setText(q(ds.data_name));
+    // Before any dataset has been read or typed in, the limits have no values to show.
+    const bool have_dataset = ds.ntot >= 1 || !ds.data_name.empty();
+    box("Text16")->setText(have_dataset ? q(plain_number(ds.mrl)) : QString());
+    box("Text4")->setText(have_dataset ? q(plain_number(ds.loq)) : QString());
+    box("Text6")->setText(have_dataset ? q(plain_number(ds.cv_method)) : QString());
+    box("Text3")->setText(have_dataset ? q(plain_number(ds.repl)) : QString());
+}
+
+void MainWindow::fill_panel_after_read() {
+    const Dataset& ds = session_.dataset;
+    box("Text10")->setText(q(ds.exp_no));
+    box("Text11")->setText(q(ds.exp_date));
+    box("Text12")->setText(q(ds.species));
+    box("Text14")->setText(q(plain_number(ds.ntot)));
+    box("Text18")->setText(q(ds.data_name));
+    box("Text16")->setText(q(plain_number(ds.mrl)));
+    box("Text4")->setText(q(plain_number(ds.loq)));
+    box("Text6")->setText(q(plain_number(ds.cv_method)));
+    box("Text3")->setText(q(plain_number(ds.repl)));
+}
+
+void MainWindow::show_result_boxes() {
+    box("Text17")->setText(q(session_.shell.wt_text));
+    box("Text15")->setText(q(session_.shell.method_text));
+}
+
+void MainWindow::show_check_boxes() {
+    monotonic_->setChecked(session_.controls.monotonic_checked);
+    lognormal_->setChecked(session_.controls.lognormal_checked);
+}
+
+void MainWindow::redraw_plot() {
+    plot().clear();
+    draw_main_plot(session_, plot(), ui_);
+}
+
+void MainWindow::refresh_ntot() { box("Text14")->setText(q(blank_led_number(session_.dataset.ntot))); }
+
+void MainWindow::open_data_file() {
+    command([this] {
+        session_.shell.file_browsing = 1;
+        open_main_window();
+        browser_->show_browser();
+    });
+}
+
+void MainWindow::read_file(const QString& directory, const QString& name) {
+    browser_->hide_browser();
+    const ReadResult r =
+        open_dataset_file(session_, ui_, QDir(directory).filePath(name).toStdString(), name.toStdString());
+    if (r.ok) fill_panel_after_read();
+    show_result_boxes();
+    redraw_plot();
+}
+
+void MainWindow::save_data_file() {
+    command([this] { clearance::save_data_file(session_, ui_); });
+}
+
+void MainWindow::save_data_file_as() {
+    command([this] { clearance::save_data_file_as(session_, ui_); });
+}
+
+void MainWindow::exit_application() {
+    command([this] { emit exit_requested(); });
+}
+
+void MainWindow::run_setting(SettingResult (*setting)(Session&, Ui&), const char* box_name) {
+    command([&] {
+        const SettingResult r = setting(session_, ui_);
+        if (r.box_changed && box_name) box(box_name)->setText(q(r.box_text));
+        show_result_boxes();
+        if (r.redraw_plot) redraw_plot();
+    });
+}
+
+void MainWindow::run_method(AnalysisMethod method) {
+    command([&] {
+        if (run_analysis(method, session_, ui_)) redraw_plot();
+        show_result_boxes();
+        show_check_boxes();
+    });
+}
+
+void MainWindow::open_total_analysis() {
+    command([this] {
+        const bool show_overview = run_total(session_, ui_, [this] {
+            show_check_boxes();
+            show_result_boxes();
+            redraw_plot();
+        });
+        show_check_boxes();
+        show_result_boxes();
+        if (show_overview) emit overview_requested();
+    });
+}
+
+void MainWindow::choose_confidence(int option) {
+    clearance::choose_confidence(session_, option);
+}
+
+void MainWindow::toggle_monotonic() {
+    clearance::toggle_monotonic(session_);
+    show_check_boxes();
+    show_result_boxes();
+}
+
+void MainWindow::toggle_lognormal() {
+    clearance::toggle_lognormal(session_);
+    show_check_boxes();
+    show_result_boxes();
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !busy_) refresh_ntot();
+    return QMainWindow::event(e);
+}
+
+void MainWindow::closeEvent(QCloseEvent* e) {
+    // A command still running owns the records it works on; the window goes when it has finished.
+    if (busy_) {
+        e->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
+}  // namespace clearance::gui

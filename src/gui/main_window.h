@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QRadioButton>
+#include <functional>
+#include <memory>
+
+#include "gui/analysis_commands.h"
+#include "gui/file_browser.h"
+#include "gui/qt_canvas.h"
+#include "gui/qt_ui.h"
+#include "shell/session.h"
+#include "shell/settings_commands.h"
+
+namespace clearance::gui {
+
+// The main window "Results": the data panel, the settings, the result boxes, the status line, the
+// main results plot and every command of the menu bar. It holds no data of its own; its boxes show
+// the records of the Session, and each opening rebuilds them.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // ui answers every question the commands ask (message and input boxes); the window adds its
+    // status line and progress box to it.
+    MainWindow(Session& session, Ui& ui, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Shows the window and runs its opening steps, as each opening of the window does.
+    void open_main_window();
+
+    // The menu commands. Each is refused while another command of this window is still running.
+    void open_data_file();
+    void save_data_file();
+    void save_data_file_as();
+    void exit_application();
+    // box_name is the data-panel box the command writes its new value into.
+    void run_setting(SettingResult (*command)(Session&, Ui&), const char* box_name);
+    void run_method(AnalysisMethod method);
+    void open_total_analysis();
+    void choose_confidence(int option);
+    void toggle_monotonic();
+    void toggle_lognormal();
+    // Puts ntot into the Ntot box; runs whenever the window itself gets the focus.
+    void refresh_ntot();
+
+    // Clears the plot area and draws the main plot from the records.
+    void redraw_plot();
+
+    bool busy() const { return busy_; }
+    QtCanvas& plot() { return plot_->canvas(); }
+    FileBrowser& browser() { return *browser_; }
+    QAction* action(const char* name) const;
+    QLineEdit* box(const char* name) const;
+
+signals:
+    // File > Exit: the application ends at once.
+    void exit_requested();
+    // Total Analysis finished and its overview is to be shown.
+    void overview_requested();
+
+protected:
+    bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void build_panel(QWidget* central);
+    void build_menus();
+    QLineEdit* add_box(QWidget* parent, const char* name, const char* label, double left, double top, double width,
+                       double label_width);
+    void fill_panel_on_open();
+    void fill_panel_after_read();
+    void show_result_boxes();
+    void show_check_boxes();
+    void read_file(const QString& directory, const QString& name);
+    // Runs f unless a command is already running.
+    void command(const std::function<void()>& f);
+
+    Session& session_;
+    WindowUi ui_;
+    bool busy_ = false;
+
+    CanvasWidget* plot_ = nullptr;
+    FileBrowser* browser_ = nullptr;
+    QLineEdit* status_ = nullptr;    // Text5
+    QLineEdit* progress_ = nullptr;  // Text1
+    QCheckBox* monotonic_ = nullptr;
+    QCheckBox* lognormal_ = nullptr;
+    QRadioButton* conf95_ = nullptr;
+    QRadioButton* conf99_ = nullptr;
+};
+
+}  // namespace clearance::gui

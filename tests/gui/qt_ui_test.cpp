@@ -1,0 +1,112 @@
+#include "gui/qt_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "gui_test_support.h"
+
+namespace clearance::gui {
+namespace {
+
+// Runs `answer` on the modal box as soon as it is shown.
+void when_shown(std::function<void(QWidget*)> answer) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            answer(box);
+        }
+    });
+    timer->start();
+}
+
+struct BoxSeen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+};
+
+// Answers the next message box with the given button and reports what it showed.
+BoxSeen* answer_box(QMessageBox::StandardButton button) {
+    auto* seen = new BoxSeen;
+    when_shown([seen, button](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_NE(box, nullptr);
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->standardButtons();
+        box->button(button)->click();
+    });
+    return seen;
+}
+
+TEST(QtUi, MessageBoxesCarryTitleIconAndButtons) {
+    QtUi ui;
+    std::unique_ptr<BoxSeen> seen(answer_box(QMessageBox::Ok));
+    ui.message("set an MRL!!!", "program-message", MessageIcon::question);
+    EXPECT_EQ(seen->title, "program-message");
+    EXPECT_EQ(seen->text, "set an MRL!!!");
+    EXPECT_EQ(seen->icon, QMessageBox::Question);
+    EXPECT_EQ(seen->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    seen.reset(answer_box(QMessageBox::Cancel));
+    EXPECT_FALSE(ui.ask_ok_cancel("go on?", "", MessageIcon::information));
+    EXPECT_EQ(seen->icon, QMessageBox::Information);
+    EXPECT_EQ(seen->buttons, QMessageBox::Ok | QMessageBox::Cancel);
+
+    seen.reset(answer_box(QMessageBox::Ok));
+    EXPECT_TRUE(ui.ask_ok_cancel("go on?", "", MessageIcon::none));
+    EXPECT_EQ(seen->icon, QMessageBox::NoIcon);
+
+    seen.reset(answer_box(QMessageBox::No));
+    EXPECT_FALSE(ui.ask_yes_no("save?", "program message", MessageIcon::question));
+    EXPECT_EQ(seen->buttons, QMessageBox::Yes | QMessageBox::No);
+    seen.reset(answer_box(QMessageBox::Yes));
+    EXPECT_TRUE(ui.ask_yes_no("save?", "program message", MessageIcon::question));
+}
+
+TEST(QtUi, InputBoxGivesTheTypedTextAndNothingForCancel) {
+    QtUi ui;
+    QString prompt, title, preset;
+    when_shown([&](QWidget* w) {
+        auto* dialog = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        prompt = dialog->labelText();
+        title = dialog->windowTitle();
+        preset = dialog->textValue();
+        dialog->setTextValue("12,5");
+        dialog->accept();
+    });
+    EXPECT_EQ(ui.input("enter Tmax (minimum value 10)", "name", "50"), "12,5");
+    EXPECT_EQ(prompt, "enter Tmax (minimum value 10)");
+    EXPECT_EQ(title, "name");
+    EXPECT_EQ(preset, "50");
+
+    when_shown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
+    EXPECT_EQ(ui.input("enter datasetname", "name", "a.zev"), "");
+}
+
+TEST(QtUi, StatusAndProgressGoToTheirSinks) {
+    QtUi ui;
+    std::string status, progress;
+    ui.on_status = [&](const std::string& t) { status = t; };
+    ui.on_progress = [&](const std::string& t) { progress = t; };
+    ui.status("plotting  0.5");
+    ui.progress("replot0.5");
+    EXPECT_EQ(status, "plotting  0.5");
+    EXPECT_EQ(progress, "replot0.5");
+}
+
+}  // namespace
+}  // namespace clearance::gui
