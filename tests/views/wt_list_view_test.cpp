@@ -73,6 +73,7 @@ TEST(WtListView, HundredTwentyEntriesPageWithNextAndPrev) {
     expect_entry(v, 1, 0, 109);
     expect_entry(v, 1, 11, 120);
     for (int n = 4; n <= 12; ++n) EXPECT_TRUE(v.list[n].empty()) << "List" << n;
+    EXPECT_EQ(visible_lists(v), 12) << "Next empties the lists of page 1 without hiding them";
 
     // Next on the last page shows that page again.
     wt_list_next(*rec, v);
