@@ -206,8 +206,10 @@ bool sclr_withdrawal_time(Session& s, Ui& ui) {
     }
     s.settings.wt_result = t_coarse;
 
-    // Fine scan around the coarse crossing, without the rising test.
-    double t = t_coarse - 4;
+    // Fine scan around the coarse crossing, without the rising test. It reaches back at least to
+    // the previous coarse point: with a coarse step above 4 (tmax > 400) a window of 4 would start
+    // after a crossing that lies earlier in the last coarse step and report a time that is too late.
+    double t = t_coarse - std::max(4.0, step);
     double last_evaluated = t;
     for (; t <= t_coarse + 4; t += 0.1) {
         const SclrTolerance tol = sclr_tolerance_at(s, t);
