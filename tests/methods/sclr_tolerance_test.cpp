@@ -261,16 +261,17 @@ TEST(SclrWithdrawalTime, FindsTheFirstFinePointAtOrBelowTheMrl) {
 
 TEST(SclrWithdrawalTime, ALongTimeFrameFindsTheSameCrossingAsAShortOne) {
     // With tmax 1000 the coarse step is 10, wider than the fine window of 4 either side: the fine
-    // scan must reach back to the previous coarse point, or it starts after the crossing.
-    auto short_frame = with_fits(parallel, 1000, 50);
-    auto long_frame = with_fits(parallel, 1000, 1000);
+    // scan must reach back to the previous coarse point, or it starts after the crossing (here near
+    // 33, while the coarse scan stops at 40).
+    auto short_frame = with_fits(parallel, 1450, 50);
+    auto long_frame = with_fits(parallel, 1450, 1000);
     ScriptedUi ui;
     run_sclr(*short_frame, ui);
     run_sclr(*long_frame, ui);
     const double wt = long_frame->settings.wt_result;
     EXPECT_NEAR(wt, short_frame->settings.wt_result, 0.11);
-    EXPECT_LE(sclr_tolerance_at(*long_frame, wt).concentration(), 1000);
-    EXPECT_GT(sclr_tolerance_at(*long_frame, wt - 0.1).concentration(), 1000);
+    EXPECT_LE(sclr_tolerance_at(*long_frame, wt).concentration(), 1450);
+    EXPECT_GT(sclr_tolerance_at(*long_frame, wt - 0.1).concentration(), 1450);
 }
 
 // ---- the table -----------------------------------------------------------------------------
