@@ -150,6 +150,7 @@ EntryStep DataInputPresenter::save_dataset() {
     }
     ds.data_path = path;
     s_.entry.new_dataset_pending = 0;
+    s_.entry.new_dataset_unsaved = 0;
     if (writer_ == Writer::multiple_replicate_entry) s_.entry.editor_from_entry = 0;
     return EntryStep::stay;
 }

@@ -463,6 +463,7 @@ EditorOutcome DatasetEditor::return_to_caller() {
             ds.data_path = path;
             ds.data_name = answer;
             e.editor_from_entry = 0;
+            e.new_dataset_unsaved = 0;
             break;
         }
         e.dataset_changed = 0;

@@ -7,6 +7,7 @@ namespace clearance {
 PanelTexts begin_new_dataset(Session& s) {
     s.entry.adding_animals = 0;
     s.entry.new_dataset_pending = 1;
+    s.entry.new_dataset_unsaved = 1;
     s.entry.editor_from_entry = 0;
 
     // Only the counts would have to go, but the values of the previous dataset would then still

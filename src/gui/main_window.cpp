@@ -7,9 +7,17 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <optional>
+#include <utility>
 
+#include "entry/entry_progress.h"
+#include "gui/dataset_editor_window.h"
+#include "gui/printer_setup.h"
+#include "gui/report_window.h"
 #include "gui/save_commands.h"
 #include "gui/twips.h"
+#include "reports/analysis_report.h"
+#include "reports/data_listings.h"
 #include "shell/file_commands.h"
 #include "shell/number_format.h"
 #include "views/main_plot.h"
@@ -214,10 +222,17 @@ void MainWindow::build_menus() {
     auto on = [this](const char* name, std::function<void()> f) {
         connect(action(name), &QAction::triggered, this, [f = std::move(f)] { f(); });
     };
+    on("new_file", [this] { new_data_file(); });
     on("open_file", [this] { open_data_file(); });
+    on("file_list", [this] { show_raw_data(); });
     on("save_file", [this] { save_data_file(); });
     on("safe_as", [this] { save_data_file_as(); });
     on("Exit_prog", [this] { exit_application(); });
+    on("print_setup", [this] { print_setup_command(); });
+    on("print_file", [this] { print_data_listing(); });
+    on("pripre", [this] { print_preprocessed_listing(); });
+    on("report_print", [this] { print_analysis_report(); });
+    on("rep_pre", [this] { show_report_preview(); });
     on("Tmax1", [this] { run_setting(&clearance::set_tmax, nullptr); });
     on("ceemax", [this] { run_setting(&clearance::set_scale_cmax, nullptr); });
     on("MRL1", [this] { run_setting(&clearance::set_mrl, "Text16"); });
@@ -230,10 +245,8 @@ void MainWindow::build_menus() {
     on("TS", [this] { run_method(AnalysisMethod::tsc); });
     on("tota", [this] { open_total_analysis(); });
 
-    // Built with the windows that are still to come: the entry dialogs, the dataset editor, the
-    // printed documents and the result windows.
-    for (const char* name : {"new_file", "file_list", "print_setup", "print_file", "pripre", "report_print", "rep_pre",
-                             "wt_list", "distr", "predat1", "indivplots", "fitparm1", "totplot1"})
+    // Built with the result windows that are still to come.
+    for (const char* name : {"wt_list", "distr", "predat1", "indivplots", "fitparm1", "totplot1"})
         action(name)->setEnabled(false);
 }
 
@@ -250,6 +263,7 @@ void MainWindow::command(const std::function<void()>& f) {
     } release{busy_};
     begin_long_work();
     f();
+    update_file_items();
 }
 
 void MainWindow::open_main_window() {
@@ -278,6 +292,7 @@ void MainWindow::open_main_window() {
     if (session_.shell.file_browsing == 0 && session_.shell.plot_ready == 1) draw_main_plot(session_, plot(), ui_);
     fill_panel_on_open();
     session_.shell.plot_mode = -1;
+    update_file_items();
 }
 
 void MainWindow::fill_panel_on_open() {
@@ -329,6 +344,9 @@ void MainWindow::refresh_ntot() { box("Text14")->setText(q(blank_led_number(sess
 
 void MainWindow::open_data_file() {
     command([this] {
+        // The dataset is replaced: no dialog or editor left open may write into the one read.
+        close_entry_dialogs();
+        close_editor();
         session_.shell.file_browsing = 1;
         open_main_window();
         browser_->show_browser();
@@ -342,6 +360,129 @@ void MainWindow::read_file(const QString& directory, const QString& name) {
     if (r.ok) fill_panel_after_read();
     show_result_boxes();
     redraw_plot();
+}
+
+void MainWindow::new_data_file() {
+    command([this] {
+        // The editor shows the dataset that is about to be emptied.
+        close_editor();
+        start_new_data_file(session_, ui_, this, entry_hooks());
+    });
+}
+
+EntryHooks MainWindow::entry_hooks() {
+    EntryHooks hooks;
+    hooks.clear_plot = [this] {
+        plot().clear();
+        // The results in the records belong to the dataset just given up. Until the new one has
+        // been read or analysed there is nothing of its own to draw, so no later redraw (a Set
+        // command, the window opening again) may put the old curves over the new data.
+        session_.shell.plot_ready = 0;
+    };
+    hooks.show_panel = [this](const PanelTexts& p) {
+        const std::pair<const std::optional<std::string>*, const char*> boxes[] = {
+            {&p.dataset, "Text18"}, {&p.exp_no, "Text10"}, {&p.date, "Text11"},     {&p.species, "Text12"},
+            {&p.ntot, "Text14"},    {&p.mrl, "Text16"},    {&p.loq, "Text4"},       {&p.cv_method, "Text6"},
+            {&p.animals_per_tank, "Text7"}};
+        for (const auto& [text, name] : boxes)
+            if (*text) box(name)->setText(q(**text));
+    };
+    hooks.main_window_to_front = [this] { come_to_front(); };
+    hooks.open_editor = [this] { open_editor(); };
+    hooks.entry_changed = [this] { update_file_items(); };
+    return hooks;
+}
+
+void MainWindow::update_file_items() {
+    const bool entering = entry_in_progress(session_);
+    for (const char* name : {"save_file", "safe_as", "file_list"}) action(name)->setEnabled(!entering);
+}
+
+void MainWindow::come_to_front() {
+    if (!isVisible()) {
+        open_main_window();
+        return;
+    }
+    raise();
+    activateWindow();
+    update_file_items();
+}
+
+void MainWindow::show_raw_data() {
+    command([this] { open_editor(); });
+}
+
+void MainWindow::open_editor() {
+    // One editor at a time: a second one would show the dataset as the first had not yet changed it.
+    if (editor_) {
+        editor_->raise();
+        editor_->activateWindow();
+        return;
+    }
+    editor_ = open_dataset_editor(session_, ui_, this, [this](const EditorOutcome& outcome) { follow_editor(outcome); });
+}
+
+void MainWindow::close_editor() {
+    if (!editor_) return;
+    DatasetEditorWindow* editor = editor_;
+    editor_ = nullptr;
+    editor->close();
+}
+
+void MainWindow::follow_editor(const EditorOutcome& outcome) {
+    editor_ = nullptr;
+    switch (outcome.exit) {
+        case EditorExit::stay: break;
+        case EditorExit::open_main_window:
+            // Closed and opened again: the opening steps refill every box from the records.
+            open_main_window();
+            break;
+        case EditorExit::return_to_entry:
+            if (outcome.close_main_window) hide();
+            // The dialog may have gone meanwhile; the program must not be left without a window.
+            if (!return_to_data_input()) open_main_window();
+            break;
+        case EditorExit::open_entry: open_data_input(session_, ui_, this, entry_hooks()); break;
+    }
+    update_file_items();
+}
+
+void MainWindow::print_setup_command() {
+    command([this] { print_setup(this); });
+}
+
+void MainWindow::print_data_listing() {
+    command([this] {
+        if (const auto doc = clearance::print_data_file(session_, ui_)) print_document(*doc, this, &ui_);
+    });
+}
+
+void MainWindow::print_preprocessed_listing() {
+    command([this] {
+        if (const auto doc = clearance::print_preprocessed_data(session_, ui_)) print_document(*doc, this, &ui_);
+    });
+}
+
+void MainWindow::print_analysis_report() {
+    command([this] {
+        if (const auto doc = clearance::print_report(session_, ui_)) print_document(*doc, this, &ui_);
+    });
+}
+
+void MainWindow::show_report_preview() {
+    command([this] {
+        const auto doc = clearance::preview_report(session_, ui_);
+        if (!doc) return;
+        if (!report_) {
+            report_ = new ReportWindow(session_, this);
+            connect(report_, &ReportWindow::returned, this, [this] {
+                if (!isVisible()) return;
+                raise();
+                activateWindow();
+            });
+        }
+        report_->open_report(*doc);
+    });
 }
 
 void MainWindow::save_data_file() {
@@ -403,7 +544,10 @@ void MainWindow::toggle_lognormal() {
 }
 
 bool MainWindow::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !busy_) refresh_ntot();
+    if (e->type() == QEvent::WindowActivate && !busy_) {
+        refresh_ntot();
+        update_file_items();
+    }
     return QMainWindow::event(e);
 }
 

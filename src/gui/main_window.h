@@ -5,14 +5,19 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QRadioButton>
 #include <functional>
 #include <memory>
 
+#include "entry/dataset_editor.h"
 #include "gui/analysis_commands.h"
+#include "gui/dataset_editor_window.h"
+#include "gui/entry_flow.h"
 #include "gui/file_browser.h"
 #include "gui/qt_canvas.h"
 #include "gui/qt_ui.h"
+#include "gui/report_window.h"
 #include "shell/session.h"
 #include "shell/settings_commands.h"
 
@@ -33,9 +38,16 @@ public:
     void open_main_window();
 
     // The menu commands. Each is refused while another command of this window is still running.
+    void new_data_file();
     void open_data_file();
+    void show_raw_data();
     void save_data_file();
     void save_data_file_as();
+    void print_setup_command();
+    void print_data_listing();
+    void print_preprocessed_listing();
+    void print_analysis_report();
+    void show_report_preview();
     void exit_application();
     // box_name is the data-panel box the command writes its new value into.
     void run_setting(SettingResult (*command)(Session&, Ui&), const char* box_name);
@@ -55,6 +67,13 @@ public:
     FileBrowser& browser() { return *browser_; }
     QAction* action(const char* name) const;
     QLineEdit* box(const char* name) const;
+    // The report preview and the dataset editor while they are open; null otherwise.
+    ReportWindow* report_window() const { return report_; }
+    DatasetEditorWindow* editor_window() const { return editor_; }
+
+    // While a dataset is being entered the dataset in memory is incomplete: it can be neither
+    // saved nor edited until the entry has ended.
+    void update_file_items();
 
 signals:
     // File > Exit: the application ends at once.
@@ -76,6 +95,15 @@ private:
     void show_result_boxes();
     void show_check_boxes();
     void read_file(const QString& directory, const QString& name);
+    // What the data-entry dialogs may ask of this window.
+    EntryHooks entry_hooks();
+    void open_editor();
+    // Carries out where the dataset editor leads once it has closed.
+    void follow_editor(const EditorOutcome& outcome);
+    // An entry dialog is done: the window comes back, running its opening steps when it had been
+    // closed.
+    void come_to_front();
+    void close_editor();
     // Runs f unless a command is already running.
     void command(const std::function<void()>& f);
 
@@ -91,6 +119,8 @@ private:
     QCheckBox* lognormal_ = nullptr;
     QRadioButton* conf95_ = nullptr;
     QRadioButton* conf99_ = nullptr;
+    QPointer<ReportWindow> report_;
+    QPointer<DatasetEditorWindow> editor_;
 };
 
 }  // namespace clearance::gui

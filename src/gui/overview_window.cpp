@@ -8,8 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "gui/printer_setup.h"
 #include "gui/twips.h"
 #include "methods/total_analysis.h"
+#include "reports/total_analysis_report.h"
 #include "shell/number_format.h"
 
 namespace clearance::gui {
@@ -144,8 +146,7 @@ OverviewWindow::OverviewWindow(Session& session, Ui& ui, QWidget* parent)
     print->setObjectName("print_ov1");
     QAction* print_table = print->addAction("Print Total Analysis");
     print_table->setObjectName("print_ov2");
-    // Printing comes with the printed documents.
-    print_table->setEnabled(false);
+    connect(print_table, &QAction::triggered, this, &OverviewWindow::print_table);
     QAction* back = menuBar()->addAction("Return");
     back->setObjectName("ret3");
     connect(back, &QAction::triggered, this, &OverviewWindow::return_requested);
@@ -157,6 +158,10 @@ OverviewWindow::OverviewWindow(Session& session, Ui& ui, QWidget* parent)
 QLineEdit* OverviewWindow::box(const char* name) const { return findChild<QLineEdit*>(name); }
 
 QAction* OverviewWindow::action(const char* name) const { return findChild<QAction*>(name); }
+
+void OverviewWindow::print_table() {
+    if (const auto doc = print_total_analysis(session_, ui_)) print_document(*doc, this, &ui_);
+}
 
 void OverviewWindow::open_overview() {
     fill();

@@ -19,6 +19,8 @@ public:
 
     // Centres the window, fills the boxes and the grid, and shows it.
     void open_overview();
+    // Print > "Print Total Analysis".
+    void print_table();
 
     QTableWidget* grid() const { return grid_; }
     QLineEdit* box(const char* name) const;

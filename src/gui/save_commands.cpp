@@ -26,6 +26,7 @@ bool write_to(Session& s, Ui& ui, const std::string& path, Writer writer) {
     }
     s.dataset.data_path = path;
     s.entry.new_dataset_pending = 0;
+    s.entry.new_dataset_unsaved = 0;
     s.entry.editor_from_entry = 0;
     return true;
 }
@@ -48,7 +49,8 @@ bool has_dataset_extension(const std::string& name) {
 
 bool save_data_file(Session& s, Ui& ui) {
     if (nothing_to_save(s, ui)) return false;
-    if (s.entry.new_dataset_pending == 1 || s.dataset.data_path.empty()) return save_data_file_as(s, ui);
+    if (s.entry.new_dataset_pending == 1 || s.entry.new_dataset_unsaved == 1 || s.dataset.data_path.empty())
+        return save_data_file_as(s, ui);
     return write_to(s, ui, s.dataset.data_path, Writer::save_file);
 }
 

@@ -30,6 +30,7 @@ ReadResult open_dataset_file(Session& session, Ui& ui, const std::string& path, 
 
     ReadResult r = read_dataset(path, name, session.dataset);
     if (r.ok) {
+        session.entry.new_dataset_unsaved = 0;
         session.settings.tmax = default_tmax(session.dataset.max_time);
         session.settings.scale_cmax = default_scale_cmax(session.dataset.max_log_conc);
     } else {

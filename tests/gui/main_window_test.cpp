@@ -16,7 +16,13 @@
 #include <functional>
 #include <optional>
 
+#include "entry/entry_progress.h"
+#include "entry/milking_times.h"
+#include "gui/dataset_editor_window.h"
+#include "gui/entry_multiple_input.h"
+#include "gui/report_window.h"
 #include "gui_test_support.h"
+#include "pdf_text.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
@@ -57,7 +63,10 @@ protected:
         settle();
     }
     void TearDown() override {
+        // The entry dialogs belong to the one entry of the program, not to this window.
+        close_entry_dialogs();
         window_.reset();
+        settle();
         QDir::setCurrent(saved_cwd_);
     }
 
@@ -145,17 +154,17 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndNames) {
         bool enabled;
     };
     const Item items[] = {
-        {"results_file", "new_file", "new data file", false},
+        {"results_file", "new_file", "new data file", true},
         {"results_file", "open_file", "open data file", true},
-        {"results_file", "file_list", "show/change raw data", false},
+        {"results_file", "file_list", "show/change raw data", true},
         {"results_file", "save_file", "save data file", true},
         {"results_file", "safe_as", "save data file as...", true},
         {"results_file", "Exit_prog", "Exit", true},
-        {"print", "print_setup", "print setup", false},
-        {"print", "print_file", "print data file", false},
-        {"print", "pripre", "print preprocessed data file", false},
-        {"print", "report_print", "print analysis report", false},
-        {"show1", "rep_pre", "report preview", false},
+        {"print", "print_setup", "print setup", true},
+        {"print", "print_file", "print data file", true},
+        {"print", "pripre", "print preprocessed data file", true},
+        {"print", "report_print", "print analysis report", true},
+        {"show1", "rep_pre", "report preview", true},
         {"show1", "wt_list", "wt/mwt list for (T)TSC-method", false},
         {"show1", "distr", "Plot of distribution (T)TSC", false},
         {"show1", "predat1", "preprocessed data", false},
@@ -605,6 +614,203 @@ public:
         return false;
     }
 };
+
+// The File items that need a complete dataset, and those that never wait for one.
+void expect_file_items(const MainWindow& w, bool complete) {
+    for (const char* name : {"save_file", "safe_as", "file_list"})
+        EXPECT_EQ(w.action(name)->isEnabled(), complete) << name;
+    for (const char* name : {"new_file", "open_file", "Exit_prog"}) EXPECT_TRUE(w.action(name)->isEnabled()) << name;
+}
+
+TEST_F(MainWindowTest, NewDataFileOpensTheGeneralParametersDialogOverAnEmptyPanel) {
+    open_fixture();
+    ASSERT_FALSE(window_->plot().recording().ops().empty());
+    trigger("new_file");
+    settle();
+
+    QWidget* general = entry_dialog(EntryDialog::general_parameters);
+    ASSERT_NE(general, nullptr);
+    EXPECT_TRUE(general->isVisible());
+    EXPECT_EQ(general->parentWidget(), window_.get());
+    EXPECT_EQ(session_.entry.new_dataset_pending, 1);
+    EXPECT_TRUE(window_->plot().recording().ops().empty());
+    for (const char* b : {"Text18", "Text10", "Text11", "Text12", "Text16", "Text4", "Text6"}) EXPECT_EQ(text(b), "") << b;
+    EXPECT_EQ(text("Text14"), "0");
+    EXPECT_EQ(text("Text7"), "1");
+    expect_file_items(*window_, false);
+
+    // The old results are not drawn over the new data: a Set command finds nothing to redraw.
+    EXPECT_EQ(session_.shell.plot_ready, 0);
+    ui_.answer("30");
+    trigger("Tmax1");
+    EXPECT_TRUE(window_->plot().recording().ops().empty());
+
+    // "open data file" closes the entry dialogs before the browser shows.
+    trigger("open_file");
+    settle();
+    EXPECT_FALSE(entry_dialogs_open());
+    EXPECT_TRUE(window_->browser().visible());
+    window_->browser().choose_directory(temp_.path());
+    click_file("study.zev");
+    settle();
+    EXPECT_EQ(session_.shell.plot_ready, 1);
+    expect_file_items(*window_, true);
+}
+
+TEST_F(MainWindowTest, FileItemsFollowTheEntryOnActivation) {
+    session_.entry.editor_from_entry = 1;
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(window_.get(), &activate);
+    expect_file_items(*window_, false);
+    session_.entry.editor_from_entry = 0;
+    QApplication::sendEvent(window_.get(), &activate);
+    expect_file_items(*window_, true);
+}
+
+TEST_F(MainWindowTest, ACancelledNewDatasetIsNeverSavedOverTheFileOpenBefore) {
+    open_fixture();
+    const QString earlier = QString::fromStdString(session_.dataset.data_path);
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = contents(earlier);
+    ASSERT_FALSE(before.isEmpty());
+
+    trigger("new_file");
+    // The animals are typed in, then the entry is given up in the milking-times dialog.
+    DatasetBuilder().animal({{1, {5}}, {2, {3}}}).animal({{1, {6}}, {2, {2}}}).build_into(session_.dataset);
+    session_.dataset.data_path = earlier.toStdString();
+    MilkingTimesPresenter(session_, ui_).cancel();
+    close_entry_dialogs();
+    window_->update_file_items();
+    expect_file_items(*window_, true);
+
+    ui_.cancel();
+    trigger("save_file");
+    EXPECT_EQ(ui_.prompts(), std::vector<std::string>({"enter datasetname"}));
+    EXPECT_EQ(contents(earlier), before);
+
+    // Once it has a name of its own, "save data file" writes there without asking.
+    const QString fresh = QDir(temp_.path()).filePath("fresh.zev");
+    ui_.answer(fresh.toStdString());
+    trigger("save_file");
+    ASSERT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(session_.entry.new_dataset_unsaved, 0);
+    QFile::remove(fresh);
+    trigger("save_file");
+    EXPECT_TRUE(QFile::exists(fresh));
+    EXPECT_EQ(ui_.prompts().size(), 2u);
+    EXPECT_EQ(contents(earlier), before);
+}
+
+TEST_F(MainWindowTest, AFileReadEndsTheUnsavedNewDataset) {
+    trigger("new_file");
+    EXPECT_EQ(session_.entry.new_dataset_unsaved, 1);
+    open_fixture();
+    EXPECT_EQ(session_.entry.new_dataset_unsaved, 0);
+    ui_.answer_defaults(false);
+    trigger("save_file");
+    EXPECT_TRUE(ui_.prompts().empty()) << "the file read is saved back where it came from";
+}
+
+TEST_F(MainWindowTest, ShowChangeRawDataOpensTheEditorAndItsReturnReopensTheWindow) {
+    trigger("file_list");
+    EXPECT_EQ(ui_.message_texts(), std::vector<std::string>({"select a data file!!!"}));
+    EXPECT_EQ(window_->editor_window(), nullptr);
+
+    open_fixture();
+    trigger("file_list");
+    QPointer<DatasetEditorWindow> editor = window_->editor_window();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle(), "ZEV Total Dataset Display Window");
+    EXPECT_TRUE(editor->action("delete_data_menu")->isEnabled()) << "a dataset read is edited, not reviewed";
+    trigger("file_list");
+    EXPECT_EQ(window_->editor_window(), editor.data()) << "one editor at a time";
+
+    window_->box("Text15")->setText("stale");
+    editor->action("Return")->trigger();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(window_->editor_window(), nullptr);
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(text("Text15"), "") << "the opening steps ran";
+    EXPECT_EQ(text("Text18"), "study.zev");
+}
+
+TEST_F(MainWindowTest, AnAnimalAddedInTheEditorIsEnteredAndReviewed) {
+    open_fixture();
+    trigger("file_list");
+    QPointer<DatasetEditorWindow> editor = window_->editor_window();
+    ASSERT_NE(editor, nullptr);
+    ui_.ok();
+    editor->action("add_animal")->trigger();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+
+    auto* input = static_cast<MultipleInputDialog*>(entry_dialog(EntryDialog::multiple_input));
+    ASSERT_NE(input, nullptr) << "the duplicate dataset goes on in the multiple-replicate input";
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_EQ(session_.dataset.ntot, 4);
+    expect_file_items(*window_, false);
+
+    // "Show All Data" shows the editor for review; its Return goes back to the input.
+    input->on_step(EntryStep::open_editor);
+    editor = window_->editor_window();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_FALSE(editor->action("delete_data_menu")->isEnabled());
+    editor->action("Return")->trigger();
+    settle();
+    EXPECT_EQ(window_->editor_window(), nullptr);
+    EXPECT_TRUE(input->isVisible());
+    EXPECT_TRUE(window_->isVisible());
+
+    // Cancel/Return ends the entry; the File items come back.
+    QTest::mouseClick(input->cancel_button(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(entry_dialogs_open());
+    expect_file_items(*window_, true);
+}
+
+TEST_F(MainWindowTest, PrintMenuPrintsTheListingsAndTheReport) {
+    clearance::testing::PdfPrinting pdf;
+    // Nothing to print yet: the documents refuse, and no file is asked for.
+    trigger("print_file");
+    trigger("pripre");
+    trigger("report_print");
+    EXPECT_EQ(ui_.message_texts(), std::vector<std::string>({"select a data file!!!", "select a data file!!!",
+                                                             "select a data file!!!"}));
+    EXPECT_EQ(pdf.asked, 0);
+
+    open_fixture();
+    struct Case {
+        const char* action;
+        const char* file;
+        int pages;
+        const char* text;
+    };
+    for (const Case& c : {Case{"print_file", "raw.pdf", 3, "animal: 2 of 3"},
+                          Case{"pripre", "pre.pdf", 3, "PREPROCESSED DATA"}}) {
+        pdf.next_file = QDir(temp_.path()).filePath(c.file);
+        trigger(c.action);
+        EXPECT_EQ(clearance::testing::pdf_page_count(pdf.next_file), c.pages) << c.action;
+        EXPECT_TRUE(clearance::testing::pdf_pages(pdf.next_file).join("").contains(c.text)) << c.action;
+    }
+    trigger("report_print");
+    EXPECT_EQ(ui_.message_texts().back(), "(re-)analyse the data file with single method!!!");
+
+    build_study(session_);
+    ui_.answer_defaults();
+    trigger("TT");
+    pdf.next_file = QDir(temp_.path()).filePath("report.pdf");
+    trigger("report_print");
+    const QString report = clearance::testing::pdf_pages(pdf.next_file).join("");
+    EXPECT_TRUE(report.contains("calculation method: TTSC")) << report.toStdString();
+    EXPECT_EQ(pdf.asked, 3);
+}
 
 TEST_F(MainWindowTest, TheStatusLineIsRepaintedWhileAMethodRuns) {
     build_study(session_);

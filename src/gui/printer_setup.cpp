@@ -1,0 +1,126 @@
+#include "gui/printer_setup.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <memory>
+
+#include "gui/qt_print_sink.h"
+#include "gui/qt_ui.h"
+
+namespace clearance::gui {
+namespace {
+
+bool system_printer_installed() { return !QPrinterInfo::availablePrinters().isEmpty(); }
+
+QString ask_pdf_file(QWidget* parent, const QString& title, const QString& suggested) {
+    return QFileDialog::getSaveFileName(parent, title, suggested, QStringLiteral("PDF files (*.pdf)"));
+}
+
+PrintEnvironment& environment() {
+    static PrintEnvironment env;
+    return env;
+}
+
+bool printer_installed() {
+    const auto& f = environment().printer_installed;
+    return f ? f() : system_printer_installed();
+}
+
+QString choose_pdf_file(QWidget* parent, const QString& suggested) {
+    const auto& f = environment().choose_pdf_file;
+    return f ? f(parent, pdf_file_title, suggested) : ask_pdf_file(parent, pdf_file_title, suggested);
+}
+
+// The file named last, so the next printout suggests the same folder.
+QString& last_pdf_file() {
+    static QString name;
+    return name;
+}
+
+void tell(Ui* ui, const std::string& text) {
+    if (ui) {
+        ui->message(text, program_message, MessageIcon::question);
+    } else {
+        QtUi box;
+        box.message(text, program_message, MessageIcon::question);
+    }
+}
+
+// Makes the shared printer ready for one printout. Without a printer that means a PDF file, asked
+// for each time so that one printout never silently replaces another.
+bool prepare_printer(QWidget* parent) {
+    QPrinter& printer = shared_printer();
+    const bool to_unnamed_file = printer.outputFormat() == QPrinter::PdfFormat && printer.outputFileName().isEmpty();
+    if (printer_installed() && !to_unnamed_file) return true;
+    QString suggested = last_pdf_file();
+    if (suggested.isEmpty()) suggested = printer.outputFileName();
+    if (suggested.isEmpty()) suggested = QDir::current().filePath(QStringLiteral("printout.pdf"));
+    QString file = choose_pdf_file(parent, suggested);
+    if (file.isEmpty()) return false;
+    if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".pdf");
+    last_pdf_file() = file;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
+}
+
+std::string failure_text() {
+    const QPrinter& printer = shared_printer();
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return "the printout could not be written to " + printer.outputFileName().toStdString();
+    return "the printout could not be sent to the printer " + printer.printerName().toStdString();
+}
+
+}  // namespace
+
+void set_print_environment(PrintEnvironment env) { environment() = std::move(env); }
+
+void reset_print_environment() { environment() = PrintEnvironment{}; }
+
+QPrinter& shared_printer() {
+    static std::unique_ptr<QPrinter> printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+bool print_setup(QWidget* parent) {
+    QPrintDialog dialog(&shared_printer(), parent);
+    dialog.setWindowTitle(QStringLiteral("print setup"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui) {
+    if (!prepare_printer(parent)) return false;
+    QtPrintSink sink(shared_printer(), default_print_font());
+    if (sink.print_document(doc)) return true;
+    tell(ui, failure_text());
+    return false;
+}
+
+QSizeF fitted_size(QSizeF picture, QSizeF area) {
+    if (picture.width() <= 0 || picture.height() <= 0 || area.height() <= 0) return QSizeF(0, 0);
+    const double r = picture.width() / picture.height();
+    if (r >= area.width() / area.height()) return QSizeF(area.width(), area.width() / r);
+    return QSizeF(area.height() * r, area.height());
+}
+
+bool print_picture(const QImage& picture, QWidget* parent, Ui* ui) {
+    if (!prepare_printer(parent)) return false;
+    QPrinter& printer = shared_printer();
+    QPainter painter;
+    bool ok = painter.begin(&printer);
+    if (ok) {
+        const QSizeF size = fitted_size(picture.deviceIndependentSize(), QSizeF(printer.width(), printer.height()));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(QPointF(0, 0), size), picture);
+        ok = painter.end();
+    }
+    if (!ok) tell(ui, failure_text());
+    return ok;
+}
+
+}  // namespace clearance::gui
