@@ -149,6 +149,9 @@ EntryStep DataInputPresenter::save_dataset() {
         return EntryStep::stay;
     }
     ds.data_path = path;
+    // The censored means and sample times are derived from what was typed, so an analysis started
+    // right after saving works on this dataset and not on what the previous one left behind.
+    compute_derived_fields(ds);
     s_.entry.new_dataset_pending = 0;
     s_.entry.new_dataset_unsaved = 0;
     if (writer_ == Writer::multiple_replicate_entry) s_.entry.editor_from_entry = 0;

@@ -275,6 +275,14 @@ TEST(SingleReplicateInput, SavedFileReadsBack) {
     EXPECT_EQ(back.sample_time(2, 3, 1), 24);
     EXPECT_EQ(back.sample_conc(2, 3, 1), 2);
     EXPECT_EQ(back.sample_conc(3, 2, 1), 3.5);
+    // The dataset in memory is ready for analysis as saved, as if it had been opened again.
+    for (int a = 1; a <= 3; ++a) {
+        EXPECT_EQ(s->dataset.n_obs(a), back.n_obs(a)) << a;
+        for (int i = 1; i <= back.n_samples(a); ++i) {
+            EXPECT_EQ(s->dataset.conc_mean(a, i), back.conc_mean(a, i)) << a << "," << i;
+            EXPECT_EQ(s->dataset.time_of_sample(a, i), back.time_of_sample(a, i)) << a << "," << i;
+        }
+    }
     fs::remove(target);
 }
 

@@ -321,7 +321,9 @@ TEST_P(SetCommands, ChangeSettingsAndBoxesAsTheyShould) {
 
     EXPECT_EQ(ui_.message_texts(), k.messages);
     EXPECT_EQ(ui_.unanswered(), 0u);
-    if (k.box) EXPECT_EQ(text(k.box).toStdString(), k.box_text.value_or(box_before.toStdString()));
+    if (k.box) {
+        EXPECT_EQ(text(k.box).toStdString(), k.box_text.value_or(box_before.toStdString()));
+    }
     EXPECT_TRUE(k.check(session_));
     EXPECT_EQ(window_->plot().recording().clear_count() > clears_before, k.redraw);
     EXPECT_EQ(text("Text17").toStdString(), k.wt_blanked ? "      " : "12.");
