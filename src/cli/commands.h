@@ -19,5 +19,6 @@ Runner add_analyze_command(CLI::App& app);
 Runner add_report_command(CLI::App& app);
 Runner add_list_command(CLI::App& app);
 Runner add_wtlist_command(CLI::App& app);
+Runner add_plot_command(CLI::App& app);
 
 }  // namespace clearance::cli

@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     add(add_report_command);
     add(add_list_command);
     add(add_wtlist_command);
+    add(add_plot_command);
 
     try {
         app.parse(argc, argv);

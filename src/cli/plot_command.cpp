@@ -1,0 +1,161 @@
+#include <cctype>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/commands.h"
+#include "cli/method_cli.h"
+#include "cli/session_setup.h"
+#include "shell/number_format.h"
+#include "shell/settings_commands.h"
+#include "views/detailed_ttsc_plot.h"
+#include "views/distribution_plot.h"
+#include "views/main_plot.h"
+#include "views/plot_window_plot.h"
+#include "views/svg_canvas.h"
+
+namespace clearance::cli {
+namespace {
+
+struct PlotOptions {
+    SessionOptions session;
+    std::string method = "none";
+    std::string kind = "main";
+    std::optional<std::string> animal;
+    std::optional<double> log_cmax;
+    std::string output;
+};
+
+// Answers every input box with one text, as the person at the screen would type it.
+class AnswerUi : public RecordingUi {
+public:
+    explicit AnswerUi(std::string answer) : answer_(std::move(answer)) {}
+    std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
+                      ScreenPosition position) override {
+        RecordingUi::input(prompt, title, default_text, position);
+        return answer_;
+    }
+
+private:
+    std::string answer_;
+};
+
+void report_messages(const RecordingUi& ui) {
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+}
+
+std::string lower_extension(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    return ext;
+}
+
+// The picture of one kind, drawn as its window draws it. False (with the refusal in ui) when the
+// window would not open for these records.
+bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, std::unique_ptr<SvgCanvas>& canvas) {
+    if (o.kind == "main") {
+        // The plot area of the main window is light grey.
+        canvas = std::make_unique<SvgCanvas>(main_plot_width, main_plot_height, palette::light_grey);
+        draw_main_plot(s, *canvas, ui);
+        return true;
+    }
+    if (o.kind == "total" || o.kind == "individual") {
+        if (o.kind == "total") {
+            if (!choose_total_plot(s, ui)) return false;
+        } else {
+            AnswerUi answer(o.animal.value_or(""));
+            const bool chosen = choose_plot_animal(s, answer);
+            for (const auto& m : answer.messages()) ui.message(m.text, m.title, m.icon);
+            if (!chosen) return false;
+            s.shell.plot_mode = -1;
+        }
+        canvas = std::make_unique<SvgCanvas>(plot_window_width, plot_window_height);
+        canvas->set_font(8.25, true);
+        draw_plot_window(s, *canvas, ui);
+        draw_plot_window_captions(s, *canvas);
+        return true;
+    }
+    if (o.kind == "distribution") {
+        if (!check_distribution_plot(s, ui)) return false;
+        canvas = std::make_unique<SvgCanvas>(distribution_picture_width, distribution_window_height);
+        canvas->set_font(8.25, true);
+        draw_distribution_plot(distribution_table(s), *canvas);
+        draw_distribution_captions(s, *canvas);
+        return true;
+    }
+    // The detailed plot is offered by the plot window after TTSC only.
+    if (!plot_analysis_offered(s)) {
+        ui.message("the detailed plot shows the list of a TTSC run (--method ttsc)", "", MessageIcon::none);
+        return false;
+    }
+    canvas = std::make_unique<SvgCanvas>(detailed_plot_width, detailed_plot_height);
+    canvas->set_font(8.25, true);
+    draw_detailed_ttsc_plot(s, *canvas);
+    return true;
+}
+
+int run_plot(const PlotOptions& o) {
+    const std::string ext = lower_extension(o.output);
+    if (ext == ".png" || ext == ".pdf") {
+        std::cerr << "clearance plot: the command line writes SVG drawings (-o FILE.svg); PNG and PDF pictures "
+                     "are saved by the desktop program's \"save plot as...\"\n";
+        return exit_usage;
+    }
+    if (ext != ".svg") {
+        std::cerr << "clearance plot: " << o.output << ": the picture is written as .svg\n";
+        return exit_usage;
+    }
+    if (o.kind == "individual" && !o.animal) {
+        std::cerr << "clearance plot: --kind individual needs --animal N\n";
+        return exit_usage;
+    }
+
+    static const std::map<std::string, MethodCli (*)()> methods = {
+        {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}};
+
+    auto session = std::make_unique<Session>();
+    Session& s = *session;
+    RecordingUi ui;
+    if (int rc = prepare_session(s, ui, o.session); rc != exit_ok) return rc;
+    if (o.log_cmax) {
+        AnswerUi answer(plain_number(*o.log_cmax));
+        set_scale_cmax(s, answer);
+        for (const auto& m : answer.messages()) ui.message(m.text, m.title, m.icon);
+    }
+    if (auto m = methods.find(o.method); m != methods.end()) m->second().run(s, ui);
+
+    std::unique_ptr<SvgCanvas> canvas;
+    const bool drawn = draw_kind(s, ui, o, canvas);
+    report_messages(ui);
+    if (!drawn) return exit_failure;
+
+    std::string reason;
+    if (!save_svg(*canvas, o.output, reason)) {
+        std::cerr << "clearance plot: " << reason << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+}  // namespace
+
+Runner add_plot_command(CLI::App& app) {
+    auto o = std::make_shared<PlotOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "plot", "draw a plot of a .zev file as its window shows it, after a method run, into an SVG file");
+    add_session_options(*sub, o->session);
+    sub->add_option("--method", o->method, "ttsc, tsc, scpm, sclr, or none (the default: the data only)")
+        ->check(CLI::IsMember({"none", "ttsc", "tsc", "scpm", "sclr"}));
+    sub->add_option("--kind", o->kind,
+                    "main (the default: the main results plot), total, individual, distribution or detailed")
+        ->check(CLI::IsMember({"main", "total", "individual", "distribution", "detailed"}));
+    sub->add_option("--animal", o->animal, "the animal of --kind individual, as typed into \"enter Animal number\"");
+    sub->add_option("--log-cmax", o->log_cmax, "upper decade of the concentration axis (Set > ScaleCmax)");
+    sub->add_option("-o,--output", o->output, "the SVG file to write")->required();
+    return [o] { return run_plot(*o); };
+}
+
+}  // namespace clearance::cli

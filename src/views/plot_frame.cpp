@@ -1,0 +1,119 @@
+#include "views/plot_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "methods/sclr_tolerance.h"
+#include "shell/number_format.h"
+
+namespace clearance {
+namespace {
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// The upper tolerance concentration of the tank at time t, formed from m, s2 and q with the plot's
+// own count of accepted animals; nothing where the tolerance is undefined at t.
+std::optional<double> tolerance_concentration(Session& s, double t, int n_used) {
+    const SclrTolerance tol = sclr_tolerance_at(s, t);
+    if (!tol.defined || !(tol.s2 >= 0)) return std::nullopt;
+    const double c = std::exp(tol.m + tol.q * std::sqrt(tol.s2 / n_used));
+    if (!std::isfinite(c)) return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+bool LogPlotFrame::time_grid_usable() const { return tmax > 0 && std::isfinite(tmax); }
+
+LogPlotFrame log_plot_frame(double scale, double left, double top, const AnalysisSettings& settings) {
+    LogPlotFrame f;
+    f.left = left;
+    f.top = top;
+    f.x_length = scale * 5000;
+    f.y_height = scale * 3200;
+    f.tmax = settings.tmax;
+    f.scale_cmax = settings.scale_cmax;
+    return f;
+}
+
+int plotted_animals(const Dataset& ds) { return std::clamp(ds.ntot, 0, Dataset::L::max_animals); }
+
+void draw_animal_data(const Dataset& ds, Canvas& c, const LogPlotFrame& f, int a, double radius) {
+    if (a < 1 || a > Dataset::L::max_animals) return;
+    c.set_colour(palette::dark_red);
+    const int n_samples = std::clamp(ds.n_samples(a), 0, Dataset::L::max_samples);
+    for (int s = 1; s <= n_samples; ++s) {
+        const int n_repl = std::clamp(ds.n_repl(a, s), 0, Dataset::L::max_replicates);
+        for (int r = 1; r <= n_repl; ++r) {
+            const double conc = ds.sample_conc(a, s, r);
+            if (!(conc > 0)) continue;
+            const double x = f.x(ds.sample_time(a, s, r));
+            const double y = f.y(std::log10(conc));
+            if (finite(x, y)) c.circle(x, y, radius);
+        }
+    }
+}
+
+void draw_sclr_result(Session& s, Canvas& c, Ui& ui, const LogPlotFrame& f, double data_radius) {
+    const Dataset& ds = s.dataset;
+    const int ntot = plotted_animals(ds);
+    const int n_used = ds.ntot - s.sclr.n_excluded;
+    if (n_used >= 1 && f.time_grid_usable()) {
+        double sum_c0 = 0, sum_slope = 0;
+        for (int a = 1; a <= ntot; ++a) {
+            if (s.sclr.sclr_slope(a) == 0) continue;
+            sum_c0 += s.sclr.sclr_c0(a);
+            sum_slope += s.sclr.sclr_slope(a);
+        }
+        const double mean_c0 = sum_c0 / n_used;
+        const double mean_slope = sum_slope / n_used;
+        c.set_colour(Canvas::foreground);
+        const double step = f.tmax / 400;
+        for (double t = 0; t <= f.tmax; t += step) {
+            const double L = (std::log(mean_c0) - mean_slope * t) / std::log(10.0);
+            if (!std::isfinite(L) || L < f.scale_cmax - 5) break;
+            c.point(f.x(t), f.y(L));
+        }
+
+        // Points above 100 e^scale_cmax are skipped but the curve goes on; the first one below the
+        // MRL ends it.
+        const double too_high = 100 * std::exp(f.scale_cmax);
+        const double tol_step = f.tmax / 100;
+        for (double t = 0; t <= f.tmax; t += tol_step) {
+            ui.status("plotting  " + plain_number(t));
+            ui.progress("replot" + plain_number(t));
+            const std::optional<double> conc = tolerance_concentration(s, t, n_used);
+            if (!conc) continue;
+            if (*conc < ds.mrl) break;
+            if (*conc > too_high || !(*conc > 0)) continue;
+            c.set_colour(Canvas::foreground);
+            c.point(f.x(t), f.y(std::log10(*conc)));
+        }
+        ui.status("");
+        ui.progress("");
+    }
+    if (s.sclr.sclr_ok == 1) {
+        for (int a = 1; a <= ntot; ++a)
+            if (s.sclr.sclr_slope(a) != 0) draw_animal_data(ds, c, f, a, data_radius);
+    }
+}
+
+bool wt_text_marks_a_time(const std::string& wt) {
+    return !(wt.empty() || wt == "n.a." || wt == " > TMAX" || wt == "WT infinit");
+}
+
+std::string picture_number(double value) { return blank_led_number(value); }
+
+void label_at(Canvas& c, double x, double y, const std::string& text, int place_colour) {
+    if (place_colour == no_place_point) {
+        c.move_to(x, y);
+    } else {
+        c.set_colour(place_colour);
+        c.point(x, y);
+    }
+    c.set_colour(Canvas::foreground);
+    c.text(text);
+}
+
+}  // namespace clearance

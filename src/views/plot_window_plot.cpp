@@ -1,0 +1,366 @@
+#include "views/plot_window_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "dataset/parse_number.h"
+#include "shell/number_format.h"
+#include "shell/number_text.h"
+#include "views/plot_frame.h"
+
+namespace clearance {
+namespace {
+
+// The frame of the main results plot at scale 1.5, with its origin moved.
+constexpr double scale = 1.5;
+constexpr double axis_left = 1000;
+constexpr double axis_top = 300;
+constexpr double axis_bottom = 5100;
+constexpr double axis_right = 8500;
+constexpr double decade = 960;
+constexpr double data_radius = 30;
+constexpr double scpm_point_radius = 20;
+
+struct TextPlace {
+    double x;
+    double y;
+};
+
+TextPlace text_place(PlotText which) {
+    switch (which) {
+        case PlotText::x_axis: return {7500, 4700};
+        case PlotText::y_axis: return {1100, 400};
+        case PlotText::centre: return {5500, 1400};
+    }
+    return {0, 0};
+}
+
+const char* text_prompt(PlotText which) {
+    switch (which) {
+        case PlotText::x_axis: return "enter text x-axis";
+        case PlotText::y_axis: return "enter text y-axis";
+        case PlotText::centre: return "enter text centre";
+    }
+    return "";
+}
+
+void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
+
+bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+LogPlotFrame window_frame(const Session& s) { return log_plot_frame(scale, axis_left, axis_top, s.settings); }
+
+// label_colour places the scale labels: light grey in the total plot, the foreground colour in the
+// individual plot.
+void draw_frame(Canvas& c, const LogPlotFrame& f, double mrl, int label_colour) {
+    c.set_line_style(Canvas::LineStyle::solid);
+    c.set_colour(palette::dark_blue);
+    c.line(axis_left, axis_top, axis_left, axis_bottom);
+    c.line(axis_left, axis_bottom, axis_right, axis_bottom);
+
+    for (int i = 0; i <= 10; ++i) {
+        const double x = axis_left + 750 * i;
+        c.point(x, axis_bottom);
+        c.line(x, axis_bottom, x, axis_bottom + 75);
+    }
+    c.line(850, axis_bottom, axis_left, axis_bottom);
+
+    if (mrl > 0) {
+        const double y = f.y(std::log10(mrl));
+        c.set_line_style(Canvas::LineStyle::dotted);
+        c.line(axis_left, y, axis_right, y);
+        c.set_line_style(Canvas::LineStyle::solid);
+    }
+
+    for (int i = 0; i <= 5; ++i) {
+        const double yi = axis_bottom - decade * i;
+        const double value = std::pow(10.0, f.scale_cmax - 5 + i);
+        c.set_colour(palette::dark_blue);
+        c.point(850, yi);
+        c.line(850, yi, axis_left, yi);
+        label_at(c, 100, yi - 96, picture_number(value), label_colour);
+        if (i == 0) continue;
+        for (double fraction : {0.2, 0.5}) {
+            const double y = axis_bottom - decade * (i + std::log10(fraction));
+            c.set_colour(palette::dark_blue);
+            c.point(925, y);
+            c.line(925, y, axis_left, y);
+            label_at(c, 100, y - 96, picture_number(fraction * value), label_colour);
+        }
+    }
+
+    for (int i = 0; i <= 10; ++i)
+        label_at(c, axis_left - 7500.0 / 45 + 750 * i, 5400, picture_number(f.tmax * i / 10), label_colour);
+}
+
+// A method curve: the position moves to the first point, each later point is joined to the one
+// before in dark blue, and with ring_radius > 0 every point is ringed. A point the mapping cannot
+// place breaks the line, which starts again at the next one.
+template <typename PointAt>
+void draw_result_curve(Canvas& c, int n, double ring_radius, PointAt point_at) {
+    bool have_previous = false;
+    double px = 0, py = 0;
+    c.set_colour(palette::dark_blue);
+    for (int k = 1; k <= n; ++k) {
+        const auto [x, y] = point_at(k);
+        if (!finite(x, y)) {
+            have_previous = false;
+            continue;
+        }
+        if (have_previous)
+            c.line(px, py, x, y);
+        else
+            c.move_to(x, y);
+        if (ring_radius > 0) c.circle(x, y, ring_radius);
+        px = x;
+        py = y;
+        have_previous = true;
+    }
+}
+
+struct Placed {
+    double x;
+    double y;
+};
+
+void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
+    const std::string& method = s.shell.method_text;
+    if (method == "TTSC" || method == "TSC") {
+        const bool raw = method == "TSC";
+        const int n = std::clamp(s.ttsc.n_test_conc, 0, TtscRecord::max_test_conc);
+        draw_result_curve(c, n, 0, [&](int k) {
+            const double t = raw ? s.ttsc.wt_raw(k) : s.ttsc.wt_mono(k);
+            return Placed{f.x(t), f.y(std::log10(s.ttsc.test_conc(k)))};
+        });
+    } else if (method == "SCPM") {
+        const int n = std::clamp(s.scpm.n_scpm_times, 0, ScpmRecord::max_times);
+        draw_result_curve(c, n, scpm_point_radius, [&](int k) {
+            return Placed{f.x(s.scpm.scpm_time(k)), f.y(s.scpm.scpm_ln_tol(k) / std::log(10.0))};
+        });
+    }
+}
+
+void draw_dotted_wt_line(Canvas& c, double x, double y_top) {
+    c.set_colour(palette::dark_red);
+    c.set_line_style(Canvas::LineStyle::dotted);
+    c.line(x, y_top, x, axis_bottom);
+    c.set_line_style(Canvas::LineStyle::solid);
+}
+
+void print_at(Canvas& c, TextPlace p, const std::string& text) {
+    if (text.empty()) return;
+    c.move_to(p.x, p.y);
+    c.text(text);
+}
+
+}  // namespace
+
+std::string plot_window_title(const Session& s) {
+    if (s.shell.plot_mode == 1) return "total plot / dataset: " + s.dataset.data_name;
+    return "dataset: " + s.dataset.data_name + " / animal no: " + std::to_string(s.shell.plot_animal);
+}
+
+std::string plot_window_method_caption(const Session& s) {
+    if (s.shell.plot_mode != 1) return "";
+    const std::string& m = s.shell.method_text;
+    if (m == "SCPM" || m == "SCLR" || m == "TSC" || m == "TTSC") return m + "-method";
+    return "";
+}
+
+std::string& plot_text(ShellState& shell, PlotText which) {
+    switch (which) {
+        case PlotText::x_axis: return shell.text_x_axis;
+        case PlotText::y_axis: return shell.text_y_axis;
+        case PlotText::centre: break;
+    }
+    return shell.text_centre;
+}
+
+void draw_plot_texts(const ShellState& shell, Canvas& c) {
+    c.set_colour(Canvas::foreground);
+    print_at(c, text_place(PlotText::x_axis), shell.text_x_axis);
+    print_at(c, text_place(PlotText::y_axis), shell.text_y_axis);
+    print_at(c, text_place(PlotText::centre), shell.text_centre);
+}
+
+void draw_individual_plot(Session& s, Canvas& c, Ui&) {
+    const Dataset& ds = s.dataset;
+    const LogPlotFrame f = window_frame(s);
+    const int a = s.shell.plot_animal;
+    const bool animal_exists = a >= 1 && a <= plotted_animals(ds);
+    draw_frame(c, f, ds.mrl, Canvas::foreground);
+
+    if (animal_exists && s.sclr.sclr_slope(a) > 0 && s.shell.method_text == "SCLR" && f.time_grid_usable()) {
+        const double c0 = s.sclr.sclr_c0(a);
+        const double slope = s.sclr.sclr_slope(a);
+        c.set_colour(Canvas::foreground);
+        const double step = f.tmax / 400;
+        for (double t = 0; t <= f.tmax; t += step) {
+            const double L = (std::log(c0) - slope * t) / std::log(10.0);
+            if (!std::isfinite(L) || L < f.scale_cmax - 5) break;
+            c.point(f.x(t), f.y(L));
+        }
+    }
+    if (animal_exists) draw_animal_data(ds, c, f, a, data_radius);
+    draw_plot_texts(s.shell, c);
+
+    if (ds.mrl > 0) {
+        const double x = f.x(s.settings.wt_result);
+        if (std::isfinite(x)) draw_dotted_wt_line(c, x, f.y(std::log10(ds.mrl)));
+    }
+}
+
+void draw_total_plot(Session& s, Canvas& c, Ui& ui) {
+    const Dataset& ds = s.dataset;
+    const LogPlotFrame f = window_frame(s);
+    draw_frame(c, f, ds.mrl, palette::light_grey);
+
+    if (s.sclr.sclr_ok != -1) {
+        draw_sclr_result(s, c, ui, f, data_radius);
+    } else {
+        for (int a = 1; a <= plotted_animals(ds); ++a) draw_animal_data(ds, c, f, a, data_radius);
+        draw_method_result(s, c, f);
+    }
+    draw_plot_texts(s.shell, c);
+
+    const double wt = s.settings.wt_result;
+    if (wt > 0 && ds.mrl > 0 && wt_text_marks_a_time(s.shell.wt_text)) {
+        const double x = f.x(wt);
+        const double top = f.y(std::log10(10 * ds.mrl));
+        if (!finite(x, top)) return;
+        draw_dotted_wt_line(c, x, top);
+        label_at(c, x, top, " WT= " + format_3(wt), palette::light_grey);
+    }
+}
+
+void draw_plot_window(Session& s, Canvas& c, Ui& ui) {
+    if (s.shell.plot_mode == 1)
+        draw_total_plot(s, c, ui);
+    else
+        draw_individual_plot(s, c, ui);
+}
+
+void draw_plot_window_captions(const Session& s, Canvas& c) {
+    c.set_font(8.25, true);
+    c.set_colour(Canvas::foreground);
+    // Text2 (5550, 300; 3945 x 345) and Text3 (5550, 660; 3915 x 255), the text centred in height.
+    print_at(c, {5580, 375}, plot_window_title(s));
+    print_at(c, {5580, 690}, plot_window_method_caption(s));
+}
+
+void edit_plot_text(Session& s, Canvas& c, Ui& ui, PlotText which) {
+    std::string& text = plot_text(s.shell, which);
+    const TextPlace p = text_place(which);
+    // Printing the old text in the background colour wipes it from the picture.
+    c.set_colour(palette::white);
+    print_at(c, p, text);
+    text = ui.input(text_prompt(which), "", text);
+    c.set_colour(palette::black);
+    print_at(c, p, text);
+}
+
+RecordingCanvas without_wiped_texts(const RecordingCanvas& drawn) {
+    using Op = RecordingCanvas::Op;
+    using Kind = RecordingCanvas::Kind;
+    const std::vector<Op>& ops = drawn.ops();
+    std::vector<bool> keep(ops.size(), true);
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (ops[i].kind != Kind::text || ops[i].colour != palette::white) continue;
+        keep[i] = false;
+        for (std::size_t j = i; j-- > 0;) {
+            const Op& o = ops[j];
+            if (keep[j] && o.kind == Kind::text && o.colour != palette::white && o.x1 == ops[i].x1 &&
+                o.y1 == ops[i].y1 && o.text == ops[i].text) {
+                keep[j] = false;
+                break;
+            }
+        }
+    }
+    RecordingCanvas out;
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        if (!keep[i]) continue;
+        const Op& op = ops[i];
+        out.set_colour(op.colour);
+        out.set_line_style(op.style);
+        out.set_font(op.font_points, op.font_bold);
+        switch (op.kind) {
+            case Kind::point: out.point(op.x1, op.y1); break;
+            case Kind::line: out.line(op.x1, op.y1, op.x2, op.y2); break;
+            case Kind::box: out.box(op.x1, op.y1, op.x2, op.y2, op.filled); break;
+            case Kind::circle: out.circle(op.x1, op.y1, op.radius); break;
+            case Kind::text:
+                out.move_to(op.x1, op.y1);
+                out.text(op.text);
+                break;
+        }
+    }
+    return out;
+}
+
+bool plot_set_tmax(Session& s, Ui& ui) {
+    for (;;) {
+        const std::string answer = ui.input("enter Tmax", "", plain_number(s.settings.tmax));
+        if (answer.empty()) return false;
+        const double v = text_value(answer);
+        // A value too large for a double would give a time axis without a scale.
+        if (v >= 10 && std::isfinite(v)) {
+            s.settings.tmax = v;
+            return true;
+        }
+        refuse(ui, "Tmax minimal 10!!!");
+    }
+}
+
+bool plot_set_scale_cmax(Session& s, Ui& ui) {
+    const std::string answer = ui.input("enter log Cmax", "", plain_number(s.settings.scale_cmax));
+    if (answer.empty()) return false;
+    // Only a number can change the scale; any other answer leaves it as it is.
+    const ScannedNumber n = scan_leading_number(answer);
+    if (!n.found || !n.finite) return false;
+    const double v = std::floor(n.value);
+    if (v <= 0) {
+        refuse(ui, "log Cmax must be >0!!!");
+        return false;
+    }
+    s.settings.scale_cmax = v;
+    return true;
+}
+
+bool choose_plot_animal(Session& s, Ui& ui) {
+    const Dataset& ds = s.dataset;
+    if (ds.ntot < 1) {
+        refuse(ui, "select a data file!!!");
+        return false;
+    }
+    const std::string answer = ui.input("enter Animal number", "", "");
+    if (answer.empty()) return false;
+    const ParsedNumber n = parse_number_checked(answer);
+    // Only a whole number names an animal; 2.5 is refused rather than rounded to a neighbour.
+    if (!n.finite || n.value != std::floor(n.value) || n.value < 1 || n.value > ds.ntot) {
+        refuse(ui, "animalnumber does not exist (allowed range: 1-NTOT)!!!");
+        return false;
+    }
+    s.shell.plot_animal = static_cast<int>(n.value);
+    return true;
+}
+
+bool choose_total_plot(Session& s, Ui& ui) {
+    const Dataset& ds = s.dataset;
+    if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) {
+        refuse(ui, "select a data file!!!");
+        return false;
+    }
+    const std::string& wt = s.shell.wt_text;
+    if (!wt.empty() || text_value(wt) != 0) {
+        s.shell.plot_mode = 1;
+        return true;
+    }
+    refuse(ui, "(re-)analyse the data file with single method!!!");
+    return false;
+}
+
+bool plot_analysis_offered(const Session& s) { return s.shell.method_text == "TTSC"; }
+
+}  // namespace clearance

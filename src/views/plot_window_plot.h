@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+
+#include "shell/session.h"
+#include "shell/ui.h"
+#include "views/canvas.h"
+#include "views/recording_canvas.h"
+
+namespace clearance {
+
+// Drawing area of the plot window "ZEV Plot Window", in twips.
+inline constexpr double plot_window_width = 9465;
+inline constexpr double plot_window_height = 5820;
+
+// The plot window's caption boxes: Text2 names the plot, Text3 the method of a total plot (empty
+// for an individual plot or when no method has run).
+std::string plot_window_title(const Session& s);
+std::string plot_window_method_caption(const Session& s);
+
+// The data of animal plot_animal with its SCLR fit (after an SCLR run), the free texts and the
+// withdrawal-time line from the MRL down. Never clears the canvas.
+void draw_individual_plot(Session& s, Canvas& canvas, Ui& ui);
+// All data with the result curve of the last method run, the free texts and the withdrawal time.
+// Never clears the canvas; writes the status line and the progress box while an SCLR tolerance
+// curve is drawn.
+void draw_total_plot(Session& s, Canvas& canvas, Ui& ui);
+// The plot that plot_mode selects: 1 the total plot, otherwise the individual plot.
+void draw_plot_window(Session& s, Canvas& canvas, Ui& ui);
+// The texts of the caption boxes drawn where the boxes lie, in their bold font, for pictures of
+// the window that are made without the window (saved files, the command-line tool).
+void draw_plot_window_captions(const Session& s, Canvas& canvas);
+
+// The three free texts of the plot window.
+enum class PlotText { x_axis, y_axis, centre };
+std::string& plot_text(ShellState& shell, PlotText which);
+// The free texts at their places, in the foreground colour.
+void draw_plot_texts(const ShellState& shell, Canvas& canvas);
+// Text > "text x-axis" / "text y-axis" / "text centre": wipes the current text by printing it in
+// white, asks for the new one (Cancel gives the empty text) and prints it in black.
+void edit_plot_text(Session& s, Canvas& canvas, Ui& ui, PlotText which);
+
+// The drawing of a picture with every wiped text taken out: each text printed in white together
+// with the text it wiped, the last one printed before it at the same place with the same letters.
+// On a smoothed screen the white print would leave the letters' edges behind and erase what lay
+// under them; drawing the picture again from this gives the picture the wiping means.
+RecordingCanvas without_wiped_texts(const RecordingCanvas& drawn);
+
+// Scales > "x-max": asks for tmax until it is 10 or more, or the answer is empty. True when tmax
+// changed and the plot is to be cleared and drawn again.
+bool plot_set_tmax(Session& s, Ui& ui);
+// Scales > "y-max ": asks for log Cmax; its integer part becomes scale_cmax when it is above 0. True
+// when scale_cmax changed and the plot is to be cleared and drawn again.
+bool plot_set_scale_cmax(Session& s, Ui& ui);
+
+// Show > "individual plots": checks that a dataset is open, asks for the animal and checks it. True
+// (plot_animal set) when the plot window is to be shown.
+bool choose_plot_animal(Session& s, Ui& ui);
+// Show > "total plot": checks that a dataset is open and analysed. True (plot_mode = 1) when the
+// plot window is to be shown.
+bool choose_total_plot(Session& s, Ui& ui);
+
+// "plot analysis" leads to the detailed TTSC plot; the window offers it only after TTSC.
+bool plot_analysis_offered(const Session& s);
+
+}  // namespace clearance

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+
+namespace clearance::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Four cows sampled at 10, 25, 40 and 50 h, MRL 5, LOQ 1, single replicates with a CV of 0.1.
+const char* const four_cows =
+    "E-17\r\n1 June 2024\r\ncow\r\n 4 \r\n 5 \r\n 1 \r\n .1 \r\n 1 \r\n 4 \r\n"
+    " 4 \r\n 4 \r\n 4 \r\n 4 \r\n"
+    " 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"
+    " 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n 1 \r\n"
+    " 10 \r\n 300 \r\n 25 \r\n 60 \r\n 40 \r\n 9 \r\n 50 \r\n 2 \r\n"
+    " 10 \r\n 450 \r\n 25 \r\n 90 \r\n 40 \r\n 14 \r\n 50 \r\n 3 \r\n"
+    " 10 \r\n 250 \r\n 25 \r\n 40 \r\n 40 \r\n 6 \r\n 50 \r\n 1.5 \r\n"
+    " 10 \r\n 380 \r\n 25 \r\n 70 \r\n 40 \r\n 12 \r\n 50 \r\n 2.5 \r\n";
+
+class PlotCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("clearance_plot_cli_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        cows_ = (dir_ / "cows.zev").string();
+        std::ofstream(cows_, std::ios::binary) << four_cows;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string out(const std::string& name) const { return (dir_ / name).string(); }
+
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // The data circles: circle elements drawn in dark red.
+    static int dark_red_circles(const std::string& svg) {
+        std::istringstream lines(svg);
+        int n = 0;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("<circle", 0) == 0 && line.find("stroke=\"#800000\"") != std::string::npos) ++n;
+        return n;
+    }
+
+    fs::path dir_;
+    std::string cows_;
+};
+
+TEST_F(PlotCli, EachKindDrawsItsWindowAsSvg) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string view_box;
+        std::vector<std::string> texts;
+        int data_circles;  // circles in dark red
+    };
+    const std::vector<Case> cases = {
+        {{"--kind", "main"}, "0 0 5655 3615", {"1E+03", "PREVIEW"}, 16},
+        {{"--method", "ttsc", "--kind", "total"}, "0 0 9465 5820", {"total plot / dataset: cows.zev", "TTSC-method", " WT= "}, 16},
+        {{"--method", "sclr", "--kind", "individual", "--animal", "2"}, "0 0 9465 5820", {"dataset: cows.zev / animal no: 2"}, 4},
+        {{"--method", "ttsc", "--kind", "distribution"}, "0 0 6600 5820",
+         {"Distribution of Times to safe Concentration of: cows.zev", "Number of Animals"}, 0},
+        {{"--method", "ttsc", "--kind", "detailed"}, "0 0 9420 5835", {"WT(monotonic)", "test conc."}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[c.args.size() - 1]);
+        std::vector<std::string> args = {"plot", cows_, "-o", out("p.svg")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = run_cli(args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::string svg = read(out("p.svg"));
+        EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+        EXPECT_NE(svg.find("viewBox=\"" + c.view_box + "\""), std::string::npos);
+        EXPECT_NE(svg.find("</svg>"), std::string::npos);
+        for (const std::string& t : c.texts) EXPECT_NE(svg.find(t), std::string::npos) << t;
+        EXPECT_EQ(dark_red_circles(svg), c.data_circles);
+    }
+}
+
+TEST_F(PlotCli, SettingsChangeTheScales) {
+    const CliResult r =
+        run_cli({"plot", cows_, "--tmax", "100", "--log-cmax", "6", "--kind", "main", "-o", out("main.svg")});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const std::string svg = read(out("main.svg"));
+    EXPECT_NE(svg.find(">1E+06</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">100</text>"), std::string::npos);
+    EXPECT_EQ(svg.find(">1E-01</text>"), std::string::npos);  // the axis now starts at 1E+01
+}
+
+TEST_F(PlotCli, RefusalsOfTheWindowsEndTheCommandWithTheirMessage) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--kind", "individual", "--animal", "5"}, "animalnumber does not exist (allowed range: 1-NTOT)!!!"},
+        {{"--kind", "individual", "--animal", "1.5"}, "animalnumber does not exist (allowed range: 1-NTOT)!!!"},
+        {{"--kind", "distribution"}, "method TTSC or TSC is not applicable or was not applied to the currently opened dataset"},
+        {{"--method", "scpm", "--kind", "detailed"}, "the detailed plot shows the list of a TTSC run (--method ttsc)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"plot", cows_, "-o", out("no.svg")};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult r = run_cli(args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(r.err.find("message: " + c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out("no.svg")));
+    }
+}
+
+TEST_F(PlotCli, FormatsOtherThanSvgAndMissingInputsAreUsageErrors) {
+    for (const char* name : {"p.png", "p.PDF", "p.bmp", "p"}) {
+        SCOPED_TRACE(name);
+        const CliResult r = run_cli({"plot", cows_, "-o", out(name)});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_NE(r.err.find("svg"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out(name)));
+    }
+    const CliResult no_animal = run_cli({"plot", cows_, "--kind", "individual", "-o", out("i.svg")});
+    EXPECT_EQ(no_animal.exit_code, 2);
+    EXPECT_NE(no_animal.err.find("--animal"), std::string::npos);
+
+    const CliResult missing = run_cli({"plot", out("missing.zev"), "-o", out("m.svg")});
+    EXPECT_EQ(missing.exit_code, 3);
+
+    const CliResult unwritable = run_cli({"plot", cows_, "-o", out("no/such/folder/p.svg")});
+    EXPECT_EQ(unwritable.exit_code, 1);
+    EXPECT_NE(unwritable.err.find("no/such/folder/p.svg"), std::string::npos) << unwritable.err;
+}
+
+}  // namespace
+}  // namespace clearance::testing
