@@ -10,6 +10,9 @@ void reset_results(Session& session) {
     session.settings.wt_result = 0;
     session.sclr = SclrRecord{};
     session.scpm = ScpmRecord{};
+    // The TTSC list stays for the WT list window, but the per-animal safe times belong to the
+    // animals of the dataset they came from: the distribution plot must not show them for another.
+    session.ttsc.safe_time_at_mrl_ = {};
     session.shell.text_x_axis.clear();
     session.shell.text_y_axis.clear();
     session.shell.text_centre.clear();

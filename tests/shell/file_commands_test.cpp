@@ -28,6 +28,8 @@ std::unique_ptr<Session> busy_session() {
     s->shell.file_browsing = 1;
     s->entry.dataset_changed = 1;
     s->entry.new_dataset_pending = 1;
+    s->ttsc.n_test_conc = 5;
+    for (int a = 1; a <= 3; ++a) s->ttsc.safe_time_at_mrl(a) = 24;
     return s;
 }
 
@@ -46,6 +48,9 @@ void expect_results_reset(const Session& s) {
     EXPECT_EQ(s.entry.new_dataset_pending, 0);
     EXPECT_EQ(s.shell.plot_ready, 1);
     EXPECT_EQ(s.shell.file_browsing, 0);
+    // The TTSC list stays for the WT list window; the per-animal safe times do not.
+    EXPECT_EQ(s.ttsc.n_test_conc, 5);
+    for (int a = 1; a <= 3; ++a) EXPECT_EQ(s.ttsc.safe_time_at_mrl(a), 0) << a;
 }
 
 TEST(OpenDatasetFile, ReadsResetsAndSetsTheDisplayDefaults) {
