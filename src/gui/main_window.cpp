@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -12,6 +14,11 @@
 
 #include "entry/entry_progress.h"
 #include "gui/dataset_editor_window.h"
+#include "gui/distribution_window.h"
+#include "gui/plot_window.h"
+#include "gui/preprocessed_window.h"
+#include "gui/regression_window.h"
+#include "gui/wt_list_window.h"
 #include "gui/printer_setup.h"
 #include "gui/report_window.h"
 #include "gui/save_commands.h"
@@ -219,6 +226,12 @@ void MainWindow::build_menus() {
     add_menu("Ana", "Analysis",
              {{"TT", "TTSC"}, {"SCP", "SCMP"}, {"SCL", "SCLR"}, {"TS", "TSC"}, {"tota", "Total Analysis"}});
 
+    // The keys desktop programs use for these commands; the captions stay as they are.
+    action("open_file")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    action("save_file")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    action("report_print")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    action("Exit_prog")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
     auto on = [this](const char* name, std::function<void()> f) {
         connect(action(name), &QAction::triggered, this, [f = std::move(f)] { f(); });
     };
@@ -245,9 +258,16 @@ void MainWindow::build_menus() {
     on("TS", [this] { run_method(AnalysisMethod::tsc); });
     on("tota", [this] { open_total_analysis(); });
 
-    // Built with the result windows that are still to come.
-    for (const char* name : {"wt_list", "distr", "predat1", "indivplots", "fitparm1", "totplot1"})
-        action(name)->setEnabled(false);
+    on("wt_list", [this] { command([this] { show_wt_list(session_, ui_, this, &printer_sink_); }); });
+    on("distr", [this] { command([this] { show_distribution_plot(session_, ui_, this); }); });
+    on("predat1", [this] { command([this] { show_preprocessed_data(session_, ui_, this); }); });
+    on("indivplots", [this] { command([this] { show_individual_plot(session_, ui_, this); }); });
+    on("fitparm1", [this] { command([this] { show_regression_results(session_, this); }); });
+    on("totplot1", [this] { command([this] { show_total_plot(session_, ui_, this); }); });
+}
+
+bool MainWindow::PrinterSink::print_document(const PrintDocument& doc) {
+    return gui::print_document(doc, &window_, &window_.ui_);
 }
 
 QAction* MainWindow::action(const char* name) const { return findChild<QAction*>(name); }
@@ -360,6 +380,14 @@ void MainWindow::read_file(const QString& directory, const QString& name) {
     if (r.ok) fill_panel_after_read();
     show_result_boxes();
     redraw_plot();
+}
+
+void MainWindow::read_file_as_chosen(const QString& path) {
+    // In the browser the file's directory is chosen first, which makes it the current directory,
+    // so a name typed later without a directory lands beside this file.
+    const QFileInfo file(path);
+    browser_->choose_directory(file.absolutePath());
+    command([&] { read_file(file.absolutePath(), file.fileName()); });
 }
 
 void MainWindow::new_data_file() {
@@ -494,7 +522,10 @@ void MainWindow::save_data_file_as() {
 }
 
 void MainWindow::exit_application() {
-    command([this] { emit exit_requested(); });
+    // Refused while a command runs, but not run as one: ending the program closes this window,
+    // which a running command would keep open, and the quit would be called off.
+    if (busy_) return;
+    emit exit_requested();
 }
 
 void MainWindow::run_setting(SettingResult (*setting)(Session&, Ui&), const char* box_name) {

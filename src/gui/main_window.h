@@ -18,6 +18,7 @@
 #include "gui/qt_canvas.h"
 #include "gui/qt_ui.h"
 #include "gui/report_window.h"
+#include "reports/print_document.h"
 #include "shell/session.h"
 #include "shell/settings_commands.h"
 
@@ -36,6 +37,9 @@ public:
 
     // Shows the window and runs its opening steps, as each opening of the window does.
     void open_main_window();
+    // Reads the file as a click on it in the file browser does (the file named when the program
+    // was started).
+    void read_file_as_chosen(const QString& path);
 
     // The menu commands. Each is refused while another command of this window is still running.
     void new_data_file();
@@ -120,6 +124,18 @@ private:
     QRadioButton* conf95_ = nullptr;
     QRadioButton* conf99_ = nullptr;
     QPointer<ReportWindow> report_;
+
+    // Sends a document to the shared printer (or its PDF stand-in), for windows that print
+    // through the PrintSink port.
+    class PrinterSink : public PrintSink {
+    public:
+        explicit PrinterSink(MainWindow& window) : window_(window) {}
+        bool print_document(const PrintDocument& doc) override;
+
+    private:
+        MainWindow& window_;
+    };
+    PrinterSink printer_sink_{*this};
     QPointer<DatasetEditorWindow> editor_;
 };
 

@@ -165,12 +165,12 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndNames) {
         {"print", "pripre", "print preprocessed data file", true},
         {"print", "report_print", "print analysis report", true},
         {"show1", "rep_pre", "report preview", true},
-        {"show1", "wt_list", "wt/mwt list for (T)TSC-method", false},
-        {"show1", "distr", "Plot of distribution (T)TSC", false},
-        {"show1", "predat1", "preprocessed data", false},
-        {"show1", "indivplots", "individual plots", false},
-        {"show1", "fitparm1", "fit parameters", false},
-        {"show1", "totplot1", "total plot", false},
+        {"show1", "wt_list", "wt/mwt list for (T)TSC-method", true},
+        {"show1", "distr", "Plot of distribution (T)TSC", true},
+        {"show1", "predat1", "preprocessed data", true},
+        {"show1", "indivplots", "individual plots", true},
+        {"show1", "fitparm1", "fit parameters", true},
+        {"show1", "totplot1", "total plot", true},
         {"set1", "Tmax1", "Tmax", true},
         {"set1", "ceemax", "ScaleCmax", true},
         {"set1", "MRL1", "MRL", true},
@@ -824,6 +824,41 @@ TEST_F(MainWindowTest, TheStatusLineIsRepaintedWhileAMethodRuns) {
     // No event loop has run since the command started: every paint counted came from inside it.
     EXPECT_GT(counter.paints, 0);
     window_->box("Text5")->removeEventFilter(&counter);
+}
+
+}  // namespace
+}  // namespace clearance::gui
+
+namespace clearance::gui {
+namespace {
+
+// Each Show item opens its window over the main window once a TTSC result is there.
+TEST_F(MainWindowTest, ShowItemsOpenTheirWindows) {
+    build_study(session_);
+    trigger("TT");
+    settle();
+    ASSERT_EQ(session_.shell.method_text, "TTSC");
+    struct Case {
+        const char* action;
+        const char* window;
+        std::vector<std::string> answers;
+    } cases[] = {
+        {"wt_list", "wtlist", {}},   {"distr", "plot5", {}},       {"predat1", "mon", {}},
+        {"fitparm1", "Regresult", {}}, {"totplot1", "Plot1", {}}, {"indivplots", "Plot1", {"1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (const auto& a : c.answers) ui_.answer(a);
+        trigger(c.action);
+        settle();
+        QWidget* w = window_->findChild<QWidget*>(c.window);
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(ui_.unanswered(), 0u);
+        w->close();
+        settle();
+    }
+    EXPECT_TRUE(ui_.message_texts().empty()) << ui_.message_texts()[0];
 }
 
 }  // namespace
