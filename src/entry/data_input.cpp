@@ -7,6 +7,7 @@
 #include "dataset/dataset_ops.h"
 #include "dataset/parse_number.h"
 #include "entry/entry_messages.h"
+#include "entry/entry_progress.h"
 #include "shell/number_format.h"
 
 namespace clearance {
@@ -167,6 +168,7 @@ EntryStep DataInputPresenter::show_all_data() {
 }
 
 EntryStep DataInputPresenter::cancel_return() {
+    discard_unfinished_append(s_);
     s_.entry.new_dataset_pending = 0;
     s_.entry.editor_from_entry = 0;
     return EntryStep::end_entry;

@@ -11,4 +11,10 @@ namespace clearance {
 // file as..." and "show/change raw data" disabled until it is false again.
 bool entry_in_progress(const Session& s);
 
+// An animal or a milking that the editor appended and whose entry ended before its values were
+// stored leaves samples without a single replicate. They are taken out again (the animal, or the
+// empty last sample of each animal) and the derived fields follow, so nothing downstream reads an
+// empty sample. Returns true when something was taken out.
+bool discard_unfinished_append(Session& s);
+
 }  // namespace clearance

@@ -1,5 +1,7 @@
 #include "gui/entry_flow.h"
 
+#include "entry/entry_progress.h"
+
 #include <QPointer>
 
 #include "gui/entry_general_parameters.h"
@@ -185,7 +187,9 @@ bool return_to_data_input() {
 
 void close_entry_dialogs() {
     Flow& f = flow();
+    const bool data_input_open = f.single || f.multiple;
     close_data_inputs();
+    if (data_input_open && f.session) discard_unfinished_append(*f.session);
     dismiss(f.milking);
     dismiss(f.general);
 }
