@@ -15,6 +15,7 @@ struct AnalyzeOptions {
     SessionOptions session;
     std::string method = "total";
     bool json = false;
+    bool csv = false;
 };
 
 nlohmann::json messages_json(const RecordingUi& ui) {
@@ -31,11 +32,25 @@ int run_analyze(const AnalyzeOptions& o) {
     auto session = std::make_unique<Session>();
     RecordingUi ui;
     if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
+    // A refused setting leaves the value from the file; say so on standard error, where it cannot
+    // spoil a JSON or CSV reader, before the record is cleared for the method's own texts.
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     ui.clear();
 
     method.run(*session, ui);
 
     const Session& s = *session;
+    if (o.csv) {
+        // Standard output stays a clean table for the spreadsheet; the messages go beside it.
+        for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+        const std::string table = method.csv(s);
+        if (table.empty()) {
+            std::cerr << "clearance analyze: the method left no table\n";
+            return exit_failure;
+        }
+        std::cout << table;
+        return exit_ok;
+    }
     if (o.json) {
         nlohmann::json j;
         j["method_text"] = s.shell.method_text;
@@ -63,7 +78,10 @@ Runner add_analyze_command(CLI::App& app) {
     add_session_options(*sub, o->session);
     sub->add_option("--method", o->method, "ttsc, tsc, scpm, sclr or total (the default)")
         ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
-    sub->add_flag("--json", o->json, "print the result as JSON");
+    CLI::Option* json = sub->add_flag("--json", o->json, "print the result as JSON");
+    sub->add_flag("--csv", o->csv,
+                  "print the method's main table as CSV with a header row (exit 1 when the method refused to run)")
+        ->excludes(json);
     return [o] { return run_analyze(*o); };
 }
 

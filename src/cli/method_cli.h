@@ -1,22 +1,46 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "shell/number_format.h"
 #include "shell/session.h"
 #include "shell/ui.h"
 
 namespace clearance::cli {
 
 // What `clearance analyze` needs of one method: the command as the Analysis menu runs it, the
-// method's record as JSON (spec field names, arrays 0-based) and its main table as text.
+// method's record as JSON (record field names, arrays 0-based), its main table as text and the
+// same table as CSV for spreadsheets.
 struct MethodCli {
     std::function<void(Session&, Ui&)> run;
     std::function<nlohmann::json(const Session&)> record_json;
     std::function<std::string(const Session&)> text;
+    // A header row and one row per entry; "" when the run left no table (a check refused it).
+    std::function<std::string(const Session&)> csv;
 };
+
+// CSV cells: a field holding a separator, a quote or a line break is quoted, with quotes doubled.
+inline std::string csv_field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+inline std::string csv_row(const std::vector<std::string>& fields) {
+    std::string line;
+    for (std::size_t i = 0; i < fields.size(); ++i) line += (i ? "," : "") + csv_field(fields[i]);
+    return line + "\n";
+}
+
+// Up to 15 significant digits with a decimal point, unrounded beyond that, since a spreadsheet does
+// its own rounding; a value that does not exist is an empty cell, not "nan", which would read as text.
+inline std::string csv_number(double value) { return std::isfinite(value) ? plain_number(value) : std::string(); }
 
 MethodCli ttsc_cli();
 MethodCli tsc_cli();

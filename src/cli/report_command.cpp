@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -10,6 +13,10 @@
 #include "reports/text_sink.h"
 #include "reports/total_analysis_report.h"
 
+#ifdef CLEARANCE_HAVE_PDF
+#include "gui/pdf_export.h"
+#endif
+
 namespace clearance::cli {
 namespace {
 
@@ -19,6 +26,28 @@ struct ReportOptions {
     bool preview = false;
     std::string output;
 };
+
+bool names_pdf(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext == ".pdf";
+}
+
+// The printout as the Print menu makes it, through the desktop application's printer code.
+int write_pdf(const PrintDocument& doc, const std::string& path) {
+#ifdef CLEARANCE_HAVE_PDF
+    RecordingUi ui;
+    if (gui::write_document_pdf(doc, path, ui)) return exit_ok;
+    for (const auto& m : ui.messages()) std::cerr << "clearance report: " << m.text << "\n";
+    return exit_failure;
+#else
+    (void)doc;
+    std::cerr << "clearance report: " << path
+              << ": this clearance was built without the desktop application, which writes PDF; "
+                 "use another file name for text\n";
+    return exit_usage;
+#endif
+}
 
 int run_report(const ReportOptions& o) {
     if (o.method == "total" && o.preview) {
@@ -46,6 +75,7 @@ int run_report(const ReportOptions& o) {
         std::cout << render_text(*doc);
         return exit_ok;
     }
+    if (names_pdf(o.output)) return write_pdf(*doc, o.output);
     ExportResult r = export_document_text(*doc, o.output);
     if (!r.ok) {
         std::cerr << "clearance report: " << r.reason << "\n";
@@ -65,7 +95,9 @@ Runner add_report_command(CLI::App& app) {
         ->required()
         ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
     sub->add_flag("--preview", o->preview, "the report window's two pages instead of the printed report");
-    sub->add_option("-o,--output", o->output, "write the text to this file instead of standard output");
+    sub->add_option("-o,--output", o->output,
+                    "write the report to this file instead of standard output; a name ending in .pdf gets the "
+                    "printed pages as PDF");
     return [o] { return run_report(*o); };
 }
 

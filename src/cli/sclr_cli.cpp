@@ -77,6 +77,21 @@ std::string sclr_text(const Session& s) {
     return out.str();
 }
 
+// One row per animal. The fit of an excluded animal was rejected (the record marks it with a slope
+// of 0 and keeps whatever the attempt left), so its cells are empty.
+std::string sclr_csv(const Session& s) {
+    const SclrRecord& r = s.sclr;
+    if (s.shell.method_text != "SCLR") return "";
+    std::string out = csv_row({"animal", "c0", "slope", "ln_s", "excluded"});
+    for (int a = 1; a <= animals_of(s); ++a) {
+        const bool excluded = r.sclr_slope(a) == 0;
+        out += csv_row({std::to_string(a), excluded ? "" : csv_number(r.sclr_c0(a)),
+                        excluded ? "" : csv_number(r.sclr_slope(a)), excluded ? "" : csv_number(r.sclr_ln_s(a)),
+                        excluded ? "1" : "0"});
+    }
+    return out;
+}
+
 }  // namespace
 
 MethodCli sclr_cli() {
@@ -84,6 +99,7 @@ MethodCli sclr_cli() {
     m.run = [](Session& s, Ui& ui) { run_sclr(s, ui); };
     m.record_json = sclr_json;
     m.text = sclr_text;
+    m.csv = sclr_csv;
     return m;
 }
 

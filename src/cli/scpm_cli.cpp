@@ -59,6 +59,22 @@ std::string scpm_text(const Session& s) {
     return out;
 }
 
+// The columns of the text table; a time point with a single value has no spread and no limit, and
+// those cells stay empty.
+std::string scpm_csv(const Session& s) {
+    const ScpmRecord& r = s.scpm;
+    if (r.n_scpm_times == 0) return "";
+    std::string out = csv_row({"k", "time", "n", "ln_mean", "sd_ln", "ln_limit", "limit"});
+    for (int k = 1; k <= r.n_scpm_times; ++k) {
+        const bool has_limit = r.scpm_has_limit(k) == 1;
+        out += csv_row({std::to_string(k), csv_number(r.scpm_time(k)), std::to_string(r.scpm_n_at_time(k)),
+                        csv_number(r.scpm_ln_mean(k)), has_limit ? csv_number(r.scpm_sd_ln(k)) : "",
+                        has_limit ? csv_number(r.scpm_ln_tol(k)) : "",
+                        has_limit ? csv_number(std::exp(r.scpm_ln_tol(k))) : ""});
+    }
+    return out;
+}
+
 }  // namespace
 
 MethodCli scpm_cli() {
@@ -66,6 +82,7 @@ MethodCli scpm_cli() {
     m.run = [](Session& s, Ui& ui) { run_scpm(s, ui); };
     m.record_json = scpm_json;
     m.text = scpm_text;
+    m.csv = scpm_csv;
     return m;
 }
 

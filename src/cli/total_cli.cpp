@@ -2,6 +2,7 @@
 
 #include "cli/method_cli.h"
 #include "methods/total_analysis.h"
+#include "methods/total_record.h"
 #include "shell/number_format.h"
 
 namespace clearance::cli {
@@ -47,6 +48,26 @@ MethodCli total_cli() {
             out << "\n";
         }
         return out.str();
+    };
+    // The overview's rows and columns. A withdrawal time is unrounded; a code keeps the overview's
+    // text (">TMAX", "WT infinit", ">" with the last unsafe time, "*******" for none).
+    m.csv = [](const Session& s) {
+        if (s.shell.total_done != 1) return std::string();
+        std::vector<std::string> head = {"variant"};
+        for (int col = 1; col <= 4; ++col) head.push_back(total_column_names[col]);
+        std::string out = csv_row(head);
+        for (int row = 1; row <= 5; ++row) {
+            std::vector<std::string> fields = {total_row_labels[row]};
+            for (int col = 1; col <= 4; ++col) {
+                const double v = s.total.at(row, col);
+                const bool is_code = v <= total_code_none || v == total_code_beyond_tmax ||
+                                     v == total_code_infinite || v == total_code_scpm_unsafe;
+                fields.push_back(row == 5 || !is_code ? csv_number(v)
+                                                      : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
+            }
+            out += csv_row(fields);
+        }
+        return out;
     };
     return m;
 }

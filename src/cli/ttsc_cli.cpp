@@ -56,6 +56,16 @@ std::string wt_list_text(const Session& s) {
     return out;
 }
 
+// Same columns as the list window, unrounded.
+std::string wt_list_csv(const Session& s) {
+    const TtscRecord& rec = s.ttsc;
+    if (rec.n_test_conc < 1) return "";
+    std::string out = csv_row({"MRL", "WT", "MWT"});
+    for (int k = 1; k <= rec.n_test_conc; ++k)
+        out += csv_row({csv_number(rec.test_conc(k)), csv_number(rec.wt_raw(k)), csv_number(rec.wt_mono(k))});
+    return out;
+}
+
 nlohmann::json list_json(const TtscRecord::List& list, int n) {
     nlohmann::json out = nlohmann::json::array();
     for (int k = 1; k <= n; ++k) out.push_back(list[k]);
@@ -86,6 +96,7 @@ MethodCli ttsc_family(void (*run)(Session&, Ui&)) {
     m.run = run;
     m.record_json = ttsc_record_json;
     m.text = wt_list_text;
+    m.csv = wt_list_csv;
     return m;
 }
 

@@ -1,10 +1,17 @@
 #include "gui/application.h"
 
+#include <QCoreApplication>
+#include <utility>
+
+#include "gui/accessible_names.h"
 #include "gui/twips.h"
 
 namespace clearance::gui {
 
-Application::Application(Ui* ui) : own_ui_(ui ? nullptr : std::make_unique<QtUi>()), ui_(ui ? *ui : *own_ui_) {}
+Application::Application(Ui* ui) : own_ui_(ui ? nullptr : std::make_unique<QtUi>()), ui_(ui ? *ui : *own_ui_) {
+    // Every control of the windows the program opens gets a name for screen readers.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(new AccessibleNames(this));
+}
 
 Application::~Application() {
     delete disclaimer_;
@@ -50,6 +57,8 @@ void Application::continue_to_main() {
     main_->open_main_window();
     if (disclaimer_) disclaimer_->close();
     if (start_) start_->close_for_continue();
+    // Read with the main window as the only window, so a message about the file appears over it.
+    if (!file_on_continue_.isEmpty()) main_->read_file_as_chosen(std::exchange(file_on_continue_, QString()));
 }
 
 void Application::show_overview() {

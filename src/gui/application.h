@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <memory>
 
 #include "gui/disclaimer_window.h"
@@ -24,6 +25,9 @@ public:
 
     // Sets the start-up values and shows the start window.
     void open_start_window();
+    // The file named on the command line: Continue reads it once the main window is up, as if it
+    // had been clicked in the file browser.
+    void open_on_continue(const QString& path) { file_on_continue_ = path; }
     // The start window's commands.
     void continue_to_main();
     void toggle_disclaimer();
@@ -51,6 +55,7 @@ private:
     QPointer<DisclaimerWindow> disclaimer_;
     QPointer<MainWindow> main_;
     QPointer<OverviewWindow> overview_;
+    QString file_on_continue_;
 };
 
 }  // namespace clearance::gui
