@@ -1,11 +1,8 @@
-#include <iostream>
 #include <memory>
 
 #include "cli/commands.h"
 #include "cli/session_setup.h"
 #include "reports/data_listings.h"
-#include "reports/text_export.h"
-#include "reports/text_sink.h"
 
 namespace clearance::cli {
 namespace {
@@ -23,18 +20,7 @@ int run_list(const ListOptions& o) {
 
     std::optional<PrintDocument> doc =
         o.preprocessed ? print_preprocessed_data(*session, ui) : print_data_file(*session, ui);
-    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
-    if (!doc) return exit_failure;
-    if (o.output.empty()) {
-        std::cout << render_text(*doc);
-        return exit_ok;
-    }
-    ExportResult r = export_document_text(*doc, o.output);
-    if (!r.ok) {
-        std::cerr << "clearance list: " << r.reason << "\n";
-        return exit_failure;
-    }
-    return exit_ok;
+    return emit_document(doc, ui, o.output, "list");
 }
 
 }  // namespace

@@ -69,19 +69,11 @@ int run_report(const ReportOptions& o) {
     } else {
         doc = o.preview ? preview_report(*session, ui) : print_report(*session, ui);
     }
-    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
-    if (!doc) return exit_failure;
-    if (o.output.empty()) {
-        std::cout << render_text(*doc);
-        return exit_ok;
+    if (doc && names_pdf(o.output)) {
+        for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+        return write_pdf(*doc, o.output);
     }
-    if (names_pdf(o.output)) return write_pdf(*doc, o.output);
-    ExportResult r = export_document_text(*doc, o.output);
-    if (!r.ok) {
-        std::cerr << "clearance report: " << r.reason << "\n";
-        return exit_failure;
-    }
-    return exit_ok;
+    return emit_document(doc, ui, o.output, "report");
 }
 
 }  // namespace

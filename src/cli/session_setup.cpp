@@ -4,6 +4,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "reports/text_export.h"
+#include "reports/text_sink.h"
 #include "shell/file_commands.h"
 #include "shell/number_format.h"
 #include "shell/settings_commands.h"
@@ -58,6 +60,22 @@ int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
     if (o.confidence == 99) choose_confidence(s, 2);
     if (o.no_monotonic) toggle_monotonic(s);
     if (o.normal) toggle_lognormal(s);
+    return exit_ok;
+}
+
+int emit_document(const std::optional<PrintDocument>& doc, const RecordingUi& ui, const std::string& output,
+                  const std::string& verb) {
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+    if (!doc) return exit_failure;
+    if (output.empty()) {
+        std::cout << render_text(*doc);
+        return exit_ok;
+    }
+    ExportResult r = export_document_text(*doc, output);
+    if (!r.ok) {
+        std::cerr << "clearance " << verb << ": " << r.reason << "\n";
+        return exit_failure;
+    }
     return exit_ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "reports/print_document.h"
 #include "shell/recording_ui.h"
 #include "shell/session.h"
 
@@ -25,5 +26,10 @@ void add_session_options(CLI::App& sub, SessionOptions& o);
 // Reads the file and applies the settings; returns exit_ok, or exit_unreadable after printing
 // "file does not exist" and the reason on standard error.
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
+
+// Ends a verb that prints a document: the messages of the run go to standard error, the document
+// as text to standard output or to the file named by output. A refused document is exit_failure.
+int emit_document(const std::optional<PrintDocument>& doc, const RecordingUi& ui, const std::string& output,
+                  const std::string& verb);
 
 }  // namespace clearance::cli

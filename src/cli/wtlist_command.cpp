@@ -1,11 +1,8 @@
-#include <iostream>
 #include <memory>
 
 #include "cli/commands.h"
 #include "cli/method_cli.h"
 #include "cli/session_setup.h"
-#include "reports/text_export.h"
-#include "reports/text_sink.h"
 #include "reports/wt_list_report.h"
 
 namespace clearance::cli {
@@ -24,18 +21,7 @@ int run_wtlist(const WtListOptions& o) {
     // The list is the one a TTSC run leaves; TSC leaves the same list.
     ttsc_cli().run(*session, ui);
     std::optional<PrintDocument> doc = print_wt_list(*session, ui);
-    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
-    if (!doc) return exit_failure;
-    if (o.output.empty()) {
-        std::cout << render_text(*doc);
-        return exit_ok;
-    }
-    ExportResult r = export_document_text(*doc, o.output);
-    if (!r.ok) {
-        std::cerr << "clearance wtlist: " << r.reason << "\n";
-        return exit_failure;
-    }
-    return exit_ok;
+    return emit_document(doc, ui, o.output, "wtlist");
 }
 
 }  // namespace

@@ -22,8 +22,6 @@ constexpr double data_column_width = 720;
 // The headings of the grid, as fixed cells are shown.
 const QColor heading_background(192, 192, 192);
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
 
 DatasetEditorWindow::DatasetEditorWindow(Session& session, Ui& ui, QWidget* parent)

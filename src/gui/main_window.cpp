@@ -40,8 +40,6 @@ constexpr double row_height = 240;
 const QColor form_colour = bgr_colour(0x00E0E0E0);
 const QColor plot_colour = bgr_colour(0x00C0C0C0);
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // A box too narrow for its text shows the text's beginning, not its end.
 void show_from_start(QLineEdit* box) {
     QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });

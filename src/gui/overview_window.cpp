@@ -20,8 +20,6 @@ namespace {
 constexpr double window_width = 9435;
 constexpr double client_height = 5595;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // The milk bottle in the upper left corner: a white rounded body with a thick outline, a filled
 // cap, the label and a stack of lines under it.
 class MilkDrawing : public QWidget {

@@ -20,8 +20,6 @@ QPointer<PlotWindow>& instance() {
     return w;
 }
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // The Ui the window draws through: questions and the status line go to the Ui it was given, the
 // drawing progress into its own Text1.
 class PlotWindowUi : public Ui {

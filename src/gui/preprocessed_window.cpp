@@ -19,16 +19,6 @@ constexpr double client_height = 5805;
 constexpr double caption_height = 360;
 constexpr double grid_row_height = 240;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont form_font() {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
-
 }  // namespace
 
 CellGrid::CellGrid(const char* name, QWidget* parent) : QTableWidget(parent) {
@@ -142,7 +132,7 @@ PreprocessedWindow::PreprocessedWindow(const Session& session, QWidget* main_win
     setWindowTitle("ZEV Data after Pre-processing Window ");
     // No control box, no minimise or maximise button: Return is the way out.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(form_font());
+    setFont(sans_font(8.25, true));
 
     auto* central = new QWidget(this);
     central->setObjectName("mon_background");
@@ -167,7 +157,7 @@ PreprocessedWindow::PreprocessedWindow(const Session& session, QWidget* main_win
     name->setFocusPolicy(Qt::NoFocus);
     name->setFrame(false);
     name->setStyleSheet(white_on_black);
-    QFont name_font = form_font();
+    QFont name_font = sans_font(8.25, true);
     name_font.setItalic(true);
     name_font.setUnderline(true);
     name->setFont(name_font);

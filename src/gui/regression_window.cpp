@@ -13,18 +13,10 @@ namespace {
 constexpr double window_width = 9435;
 constexpr double client_height = 6045;
 
-QFont form_font() {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
-
 QLabel* heading(QWidget* parent, const char* name, const char* text, double left, double top) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
-    QFont f = form_font();
+    QFont f = sans_font(8.25, true);
     f.setPointSizeF(9.75);
     l->setFont(f);
     l->setStyleSheet("QLabel { color: white; background: black; }");
@@ -40,7 +32,7 @@ RegressionWindow::RegressionWindow(const Session& session, QWidget* main_window)
     setObjectName("Regresult");
     setWindowTitle("ZEV Regression Results Window");
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(form_font());
+    setFont(sans_font(8.25, true));
 
     auto* central = new QWidget(this);
     central->setObjectName("Regresult_background");

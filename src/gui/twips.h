@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+#include <string>
 #include <QGuiApplication>
 #include <QRect>
 #include <QScreen>
@@ -33,6 +35,8 @@ inline QColor bgr_colour(unsigned value) {
     return QColor(static_cast<int>(value & 0xff), static_cast<int>((value >> 8) & 0xff),
                   static_cast<int>((value >> 16) & 0xff));
 }
+
+inline QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The sans-serif font the windows are laid out for.
 inline QFont sans_font(double points, bool bold) {

@@ -19,16 +19,6 @@ constexpr double button_left = 8760;
 constexpr double button_width = 615;
 constexpr double button_height = 375;
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
-QFont form_font() {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setStyleHint(QFont::SansSerif);
-    f.setPointSizeF(8.25);
-    f.setBold(true);
-    return f;
-}
-
 QFont list_font() {
     QFont f(QStringLiteral("Times New Roman"));
     f.setStyleHint(QFont::Serif);
@@ -45,7 +35,7 @@ WtListWindow::WtListWindow(const Session& session, Ui& ui, PrintSink* printer, Q
     setObjectName("wtlist");
     setWindowTitle("Tabular representation of T(T)SC outcome");
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint);
-    setFont(form_font());
+    setFont(sans_font(8.25, true));
 
     auto* central = new QWidget(this);
     central->setObjectName("wtlist_background");
