@@ -1,0 +1,67 @@
+// The Total Analysis (SCLR once, then TSC, SCPM and TTSC under the four pre-processing variants) on
+// a dataset at full capacity (50 animals, 50 milkings, triplicates, every value distinct) and on a
+// typical study (20 animals, 10 milkings, duplicates), answered by the non-interactive Ui.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "methods/total_analysis.h"
+#include "shell/recording_ui.h"
+#include "support/dataset_builder.h"
+
+namespace clearance {
+namespace {
+
+std::unique_ptr<Session> study(int animals, int milkings, int replicates, double interval) {
+    std::mt19937_64 engine(7);
+    std::normal_distribution<double> noise(0, 1);
+    testing::DatasetBuilder b;
+    b.loq(1).mrl(4).cv_method(replicates == 1 ? 0.1 : -1);
+    const double k_mean = 7.5 / (interval * milkings);
+    for (int a = 0; a < animals; ++a) {
+        const double ln_c0 = std::log(1000) + 0.3 * noise(engine);
+        const double k = k_mean * std::exp(0.15 * noise(engine));
+        std::vector<testing::SampleSpec> samples;
+        for (int m = 1; m <= milkings; ++m) {
+            const double t = interval * m;
+            testing::SampleSpec sample{t, {}};
+            for (int r = 0; r < replicates; ++r)
+                sample.concs.push_back(std::exp(ln_c0 - k * t + 0.2 * noise(engine)));
+            samples.push_back(sample);
+        }
+        b.animal(samples);
+    }
+    auto s = b.session();
+    s->settings.tmax = interval * milkings * 1.5;
+    return s;
+}
+
+void run_total(benchmark::State& state, Session& s) {
+    RecordingUi ui;
+    ui.set_keep_progress_history(false);
+    for (auto _ : state) {
+        s.shell.total_done = 0;
+        s.sclr.sclr_fitted = -1;
+        ui.clear();
+        benchmark::DoNotOptimize(run_total_analysis(s, ui));
+    }
+    state.counters["ttsc_lognormal_mono"] = s.total.at(1, 4);
+}
+
+void BM_TotalAnalysisTypical(benchmark::State& state) {
+    auto s = study(20, 10, 2, 12);
+    run_total(state, *s);
+}
+BENCHMARK(BM_TotalAnalysisTypical)->Unit(benchmark::kMillisecond);
+
+void BM_TotalAnalysisFullCapacity(benchmark::State& state) {
+    auto s = study(50, 50, 3, 6);
+    run_total(state, *s);
+}
+BENCHMARK(BM_TotalAnalysisFullCapacity)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace clearance
