@@ -1,9 +1,12 @@
 # Thin wrapper over scripts/ and CMake; see README.md.
 BUILD ?= build
+ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/single_below_loq.zev
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test sanitize fuzz bench package e2e clean
 
 all: build
 
@@ -18,18 +21,34 @@ build: configure
 
 run: build
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
-	  $(BUILD)/clearance_gui; \
+	  $(BUILD)/clearance-gui; \
 	else \
-	  echo "No display found. Start the desktop application on a desktop with: $(BUILD)/clearance_gui"; \
+	  echo "No display found. Start the desktop application on a desktop with: $(BUILD)/clearance-gui"; \
 	  echo "Running the command-line tool on $(EXAMPLE) instead:"; \
 	  $(BUILD)/clearance analyze $(EXAMPLE); \
 	fi
 
+# The tests, then the core and command-line tests again under ASan and UBSan.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	ASAN_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/sanitizer-test.sh
+
+sanitize: deps
+	ASAN_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/sanitizer-test.sh
+
+# Each libFuzzer harness for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a longer run).
+fuzz: deps
+	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/run-fuzzers.sh
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# The real application in Xvfb: opens an example, runs the Total Analysis, saves screenshots.
+e2e: build
+	tests/e2e/run.sh $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libcli11-dev libboost-math-dev
   poppler-utils
+  xvfb xdotool imagemagick desktop-file-utils shared-mime-info file
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "dataset/dataset_ops.h"
 
+#include <cmath>
+
 namespace clearance {
 
 void compute_derived_fields(Dataset& ds) {
@@ -16,6 +18,15 @@ void compute_derived_fields(Dataset& ds) {
                 ds.time_of_sample(a, s) = ds.sample_time(a, s, r);
             }
             ds.conc_mean(a, s) = sum / n;
+            // Replicates near the largest double overflow their sum, not their mean.
+            if (!std::isfinite(sum)) {
+                double mean = 0;
+                for (int r = 1; r <= n; ++r) {
+                    const double c = ds.sample_conc(a, s, r);
+                    mean += (c < ds.loq ? ds.loq : c) / n;
+                }
+                ds.conc_mean(a, s) = mean;
+            }
             // With replicates, a single quantified value is a better estimate of the sample than an
             // average with LOQ substitutes, so it stands alone.
             if (ds.repl > 1 && n_censored == n - 1) {

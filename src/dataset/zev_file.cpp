@@ -38,6 +38,13 @@ std::string trim_blanks(std::string_view text) {
     return std::string(text.substr(b, e - b));
 }
 
+// Numbers are written with 15 significant digits, and those of a value next to the largest double
+// round up beyond it, to a text no reader takes. Reader and writer both refuse such a value, so a
+// file that opens can always be saved and opened again.
+constexpr double largest_written = 1.79769313486231e308;
+bool writable(double v) { return std::fabs(v) <= largest_written; }  // false for NaN and infinities
+const std::string too_large = " is too large (above 1.79769313486231E+308)";
+
 // ---------------------------------------------------------------- reading
 
 struct ReadFailure {
@@ -82,6 +89,7 @@ private:
 double read_real(LineSource& src, const std::string& what) {
     ParsedNumber n = parse_number_checked(src.next(what));
     if (!n.finite) throw ReadFailure{src.line(), what + " is not a finite number"};
+    if (!writable(n.value)) throw ReadFailure{src.line(), what + too_large};
     return n.value;
 }
 
@@ -103,6 +111,7 @@ double read_positive(LineSource& src, const std::string& what) {
     ParsedNumber n = parse_number_checked(src.next(what));
     if (!n.found) throw ReadFailure{src.line(), what + " holds no number"};
     if (!n.finite) throw ReadFailure{src.line(), what + " is not a finite number"};
+    if (!writable(n.value)) throw ReadFailure{src.line(), what + too_large};
     if (!(n.value > 0)) throw ReadFailure{src.line(), what + " = " + plain_number(n.value) + " is not above 0"};
     return n.value;
 }
@@ -188,6 +197,9 @@ std::string readability_problem(const Dataset& ds, bool first_replicate_only) {
     if (!std::isfinite(ds.mrl)) return "mrl is not a finite number";
     if (!std::isfinite(ds.loq)) return "loq is not a finite number";
     if (!std::isfinite(ds.cv_method)) return "cv_method is not a finite number";
+    if (!writable(ds.mrl)) return "mrl" + too_large;
+    if (!writable(ds.loq)) return "loq" + too_large;
+    if (!writable(ds.cv_method)) return "cv_method" + too_large;
     for (int a = 1; a <= ds.ntot; ++a) {
         if (ds.n_samples(a) < 1) return "animal " + std::to_string(a) + " has no samples";
         for (int s = 1; s <= ds.n_samples(a); ++s) {
@@ -200,6 +212,8 @@ std::string readability_problem(const Dataset& ds, bool first_replicate_only) {
                     return "sample_time" + index_text(a, s, r) + " = " + plain_number(t) + " is not above 0";
                 if (!std::isfinite(c) || !(c > 0))
                     return "sample_conc" + index_text(a, s, r) + " = " + plain_number(c) + " is not above 0";
+                if (!writable(t)) return "sample_time" + index_text(a, s, r) + too_large;
+                if (!writable(c)) return "sample_conc" + index_text(a, s, r) + too_large;
             }
         }
     }

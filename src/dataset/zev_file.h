@@ -23,7 +23,8 @@ struct ReadResult {
 // Windows-1252 into UTF-8 and trimmed of blanks at both ends. LF-only line ends are accepted.
 // Besides the failures of a short file, a count line without a number and a concentration <= 0,
 // these fail: a count that is not a whole number, outside its capacity (ntot 0..50, repl and
-// n_repl 1..3, n_samples 1..50, n_milkings 0..50), a number that is not finite, a time <= 0 and a
+// n_repl 1..3, n_samples 1..50, n_milkings 0..50), a number that is not finite or larger in
+// magnitude than 1.79769313486231E+308 (its 15-digit text would not read back), a time <= 0 and a
 // line longer than zev_max_line_bytes. Lines after the last concentration are ignored.
 ReadResult read_dataset(const std::string& path, const std::string& name, Dataset& ds);
 

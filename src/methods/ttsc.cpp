@@ -169,6 +169,13 @@ void begin_run(Session& s, Ui& ui, const std::string& method) {
 }
 
 void show_withdrawal_time(Session& s, double wt) {
+    // A log-scale limit can pass the largest double when some time lies close to 0 (its log far
+    // below the others); no withdrawal time is better than one that reads "Inf".
+    if (!std::isfinite(wt)) {
+        s.shell.wt_text = "n.a.";
+        s.settings.wt_result = 0;
+        return;
+    }
     s.shell.wt_text = format_3(wt);
     s.settings.wt_result = text_value(s.shell.wt_text);
 }

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang in FUZZ_BUILD (default build-fuzz) and runs each for
+# FUZZ_SECONDS (default 60), one after the other.
+#
+# Seeds are read from examples/, tests/data/ and tests/data/fuzz/ and never written; what the
+# fuzzers learn is kept in FUZZ_BUILD/corpus/<harness>/ for the next run. A crash, a hang (a run
+# longer than 20 s), a sanitizer report or a broken invariant leaves its input in
+# FUZZ_BUILD/findings/<harness>/ and makes the script fail once every harness has run.
+# To reproduce one:  FUZZ_BUILD/fuzz/<harness>_fuzzer FUZZ_BUILD/findings/<harness>/crash-...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${FUZZ_BUILD:-build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
+harnesses=(parse_dataset parse_number total_analysis)
+
+if ! command -v clang++ >/dev/null; then
+  echo "run-fuzzers: clang++ is missing (scripts/install-deps.sh installs it)" >&2
+  exit 1
+fi
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCLEARANCE_BUILD_FUZZ=ON -DCLEARANCE_BUILD_GUI=OFF -DCLEARANCE_BUILD_TESTS=OFF -DCLEARANCE_BUILD_BENCH=OFF
+cmake --build "$build" -j "$jobs" --target "${harnesses[@]/%/_fuzzer}"
+
+failed=()
+for h in "${harnesses[@]}"; do
+  corpus="$build/corpus/$h"
+  findings="$build/findings/$h"
+  mkdir -p "$corpus" "$findings"
+  echo "== $h: ${seconds} s"
+  if ! "$build/fuzz/${h}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+      -dict=fuzz/zev.dict -artifact_prefix="$findings/" -print_final_stats=1 \
+      "$corpus" examples tests/data tests/data/fuzz 2>"$build/$h.log"; then
+    failed+=("$h")
+    grep -E "invariant broken|ERROR|runtime error|SUMMARY|Test unit written" "$build/$h.log" >&2 || tail -20 "$build/$h.log" >&2
+  else
+    grep -E "^stat::number_of_executed_units|^Done" "$build/$h.log" || true
+  fi
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "run-fuzzers: findings in ${failed[*]} (inputs under $build/findings/, logs $build/<harness>.log)" >&2
+  exit 1
+fi
