@@ -229,9 +229,14 @@ inline std::string total_table_problem(const Session& s) {
 
 // The main window redraws its plot after every run, so the fuzzers draw it too: the sanitizers
 // then watch the plot code on every result the methods can leave.
-inline void draw_plot(Session& s, Ui& ui) {
+// Every place it draws at must be a finite one.
+inline std::string draw_plot(Session& s, Ui& ui) {
     RecordingCanvas canvas;
     draw_main_plot(s, canvas, ui);
+    for (const auto& op : canvas.ops())
+        for (double v : {op.x1, op.y1, op.x2, op.y2, op.radius})
+            if (!std::isfinite(v)) return "the main plot draws at a place that is not finite";
+    return "";
 }
 
 // Settings a user can choose before a run: the confidence, the animals per tank and Tmax.
@@ -270,7 +275,7 @@ inline std::string analysis_problem(Session& s) {
         ++run;
         if (problem.empty())
             problem = method_run_problem(s, *before, messages, ui, "total analysis run " + std::to_string(run));
-        draw_plot(s, ui);
+        if (std::string p = draw_plot(s, ui); problem.empty() && !p.empty()) problem = p;
         messages = ui.messages().size();
     });
     if (!problem.empty()) return problem;
@@ -294,7 +299,7 @@ inline std::string analysis_problem(Session& s) {
             s.settings.wt_result = 0;
             m.run(s, ui);
             if (std::string p = method_run_problem(s, *before, count, ui, m.name); !p.empty()) return p;
-            draw_plot(s, ui);
+            if (std::string p = draw_plot(s, ui); !p.empty()) return m.name + (": " + p);
         }
     }
     return "";

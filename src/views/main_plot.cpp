@@ -36,7 +36,11 @@ constexpr double curve_radius = 7;
 struct Frame {
     double tmax;
     double scale_cmax;
-    double x(double t) const { return axis_left + t * x_length / tmax; }
+    // A time so large that t × 4500 overflows is divided first, so it still maps to a finite place.
+    double x(double t) const {
+        const double scaled = t * x_length;
+        return axis_left + (std::isfinite(scaled) ? scaled / tmax : t / tmax * x_length);
+    }
     double y(double log10_c) const { return axis_bottom - (log10_c - (scale_cmax - 5)) * y_height / 5; }
 };
 
@@ -243,10 +247,16 @@ void draw_main_plot(Session& s, Canvas& canvas, Ui& ui) {
     if (ds.mrl > 0 && wt > 0) {
         if (!withdrawal_time_shown(s.shell)) return;
         const double x = f.x(wt);
-        c.set_colour(palette::dark_red);
-        c.set_line_style(Canvas::LineStyle::dotted);
-        c.line(x, f.y(std::log10(10 * ds.mrl)), x, axis_bottom);
-        c.set_line_style(Canvas::LineStyle::solid);
+        // One decade above the MRL, taken on the log scale so an MRL near the largest double
+        // does not overflow; a line with no finite place is left out, the caption still follows.
+        const double ten_mrl = 10 * ds.mrl;
+        const double y_top = f.y(std::isfinite(ten_mrl) ? std::log10(ten_mrl) : std::log10(ds.mrl) + 1);
+        if (finite(x, y_top)) {
+            c.set_colour(palette::dark_red);
+            c.set_line_style(Canvas::LineStyle::dotted);
+            c.line(x, y_top, x, axis_bottom);
+            c.set_line_style(Canvas::LineStyle::solid);
+        }
     }
 
     c.set_colour(palette::light_grey);
