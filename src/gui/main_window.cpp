@@ -41,8 +41,12 @@ const QColor form_colour = bgr_colour(0x00E0E0E0);
 const QColor plot_colour = bgr_colour(0x00C0C0C0);
 
 // A box too narrow for its text shows the text's beginning, not its end.
+// setText puts the cursor at the end even when the text does not change, so the cursor itself is
+// watched; these boxes never take the focus, so no person moves it.
 void show_from_start(QLineEdit* box) {
-    QObject::connect(box, &QLineEdit::textChanged, box, [box] { box->setCursorPosition(0); });
+    QObject::connect(box, &QLineEdit::cursorPositionChanged, box, [box](int, int now) {
+        if (now != 0) box->setCursorPosition(0);
+    });
 }
 
 struct MenuItem {

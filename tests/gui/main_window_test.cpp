@@ -863,3 +863,20 @@ TEST_F(MainWindowTest, ShowItemsOpenTheirWindows) {
 
 }  // namespace
 }  // namespace clearance::gui
+
+namespace clearance::gui {
+namespace {
+
+// A name too long for its box shows its beginning, also when the window opens again with the same
+// text in the box.
+TEST_F(MainWindowTest, LongNamesShowTheirBeginningAfterEveryOpening) {
+    session_.dataset.data_name = "a_dataset_name_much_longer_than_its_box.zev";
+    session_.dataset.ntot = 1;
+    window_->open_main_window();
+    window_->open_main_window();
+    settle();
+    EXPECT_EQ(window_->box("Text18")->cursorPosition(), 0);
+}
+
+}  // namespace
+}  // namespace clearance::gui
