@@ -22,9 +22,6 @@ constexpr int progress_steps = 55;
 
 const std::string one_moment = "one moment please";
 
-// Boxes with only an OK button carry the application's name as their title.
-const std::string application_title = "Clearance";
-
 void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
 
 }  // namespace

@@ -35,5 +35,7 @@ public:
 
 // The title most messages carry.
 inline const std::string program_message = "program-message";
+// Boxes with only an OK button and no title of their own carry the application's name.
+inline const std::string application_title = "Clearance";
 
 }  // namespace clearance

@@ -15,9 +15,6 @@ constexpr double axis_length = 3750;  // 4750 - 1000
 constexpr double axis_height = 4500;  // 5200 - 700
 constexpr double bar_half_width = 50;
 
-// Boxes with only an OK button carry the application's name as their title.
-const std::string application_title = "Clearance";
-
 // Beyond this many ticks the axis would be a solid bar of ink (and take minutes to draw); the
 // steps then grow tenfold until the ticks can be told apart again.
 constexpr double max_ticks = 1000;
