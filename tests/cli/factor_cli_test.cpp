@@ -79,7 +79,7 @@ TEST(FactorCli, WarnsWhereTheFactorComesFromTheApproximation) {
     ASSERT_EQ(approximate.exit_code, 0);
     EXPECT_TRUE(exact.err.empty()) << exact.err;
     EXPECT_NE(approximate.err.find("normal approximation"), std::string::npos) << approximate.err;
-    EXPECT_NO_THROW((void)nlohmann::json::parse(approximate.out));  // the note stays off stdout
+    EXPECT_TRUE(nlohmann::json::accept(approximate.out));  // the note stays off stdout
 }
 
 }  // namespace
