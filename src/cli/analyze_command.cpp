@@ -62,8 +62,13 @@ int run_analyze(const AnalyzeOptions& o) {
         std::cout << j.dump(2) << "\n";
     } else {
         for (const auto& m : ui.messages()) std::cout << "message: " << m.text << "\n";
-        std::cout << "method: " << s.shell.method_text << "\n";
-        std::cout << "withdrawal time: " << s.shell.wt_text << "\n";
+        // The Total Analysis leaves the texts of its last single run; its result is the table.
+        if (o.method == "total") {
+            std::cout << "Total Analysis (" << (s.settings.conf_option == 2 ? "99%" : "95%") << ")\n";
+        } else {
+            std::cout << "method: " << s.shell.method_text << "\n";
+            std::cout << "withdrawal time: " << s.shell.wt_text << "\n";
+        }
         std::cout << method.text(s);
     }
     return exit_ok;
