@@ -100,7 +100,9 @@ void draw_time_labels(Canvas& c, const Frame& f) {
         c.set_colour(palette::light_grey);
         c.point(700 + 450 * i, 3410);
         c.set_colour(Canvas::foreground);
-        c.text(plain_number(f.tmax * i / 10));
+        // Printed as a number is printed into a picture: a blank before it and no zero before
+        // the point, as the other plots print theirs.
+        c.text(blank_led_number(f.tmax * i / 10));
     }
 }
 

@@ -94,7 +94,7 @@ TEST_F(PlotCli, SettingsChangeTheScales) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const std::string svg = read(out("main.svg"));
     EXPECT_NE(svg.find(">1E+06</text>"), std::string::npos);
-    EXPECT_NE(svg.find(">100</text>"), std::string::npos);
+    EXPECT_NE(svg.find("> 100</text>"), std::string::npos);  // printed with a blank before it
     EXPECT_EQ(svg.find(">1E-01</text>"), std::string::npos);  // the axis now starts at 1E+01
 }
 

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Scales, MainPlotScale,
 TEST(MainPlot, TimeLabelsAndDataFollowTmax) {
     auto s = two_sample_session();
     RecordingCanvas c = draw(*s);
-    const char* labels[] = {"0", "5", "10", "15", "20", "25", "30", "35", "40", "45", "50"};
+    const char* labels[] = {" 0", " 5", " 10", " 15", " 20", " 25", " 30", " 35", " 40", " 45", " 50"};
     for (int i = 0; i <= 10; ++i) EXPECT_EQ(text_at(c, 700 + 450 * i, 3410), labels[i]);
 
     const auto circles = c.ops_of(Kind::circle);
@@ -123,7 +123,11 @@ TEST(MainPlot, TimeLabelsAndDataFollowTmax) {
     s->settings.tmax = 100;
     RecordingCanvas wide = draw(*s);
     EXPECT_DOUBLE_EQ(wide.ops_of(Kind::circle)[0].x1, 800 + 25 * 45);
-    EXPECT_EQ(text_at(wide, 700 + 450, 3410), "10");
+    EXPECT_EQ(text_at(wide, 700 + 450, 3410), " 10");
+    // A frame of 5 hours has labels without a zero before the point.
+    s->settings.tmax = 5;
+    RecordingCanvas short_frame = draw(*s);
+    EXPECT_EQ(text_at(short_frame, 700 + 450, 3410), " .5");
 }
 
 TEST(MainPlot, HigherScaleMovesTheDataDown) {
