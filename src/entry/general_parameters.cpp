@@ -102,6 +102,7 @@ GeneralNextResult GeneralParametersPresenter::next() {
         return r;
     }
     r.header_shown = true;
+    if (header_hook_) header_hook_();
 
     // A refused count is not stored: a count beyond the storage would send every later loop over
     // the samples past the end of the arrays.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "entry/entry_step.h"
@@ -63,6 +64,10 @@ public:
     GeneralNextResult next();
     EntryStep cancel() { return EntryStep::close; }
 
+    // Called by "next" once the header is in the dataset, before the checks that may refuse the
+    // other boxes, so the main window shows the header while their messages are open.
+    void on_header_stored(std::function<void()> hook) { header_hook_ = std::move(hook); }
+
 private:
     void refuse(const std::string& text);
 
@@ -73,6 +78,7 @@ private:
     bool cv_visible_ = true;
     bool checked_[4] = {false, true, false, false};
     TimeUnit time_unit_ = TimeUnit::milkings;
+    std::function<void()> header_hook_;
 };
 
 }  // namespace clearance

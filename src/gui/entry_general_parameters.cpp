@@ -15,6 +15,9 @@ GeneralParametersDialog::GeneralParametersDialog(Session& s, Ui& ui, QWidget* pa
     setWindowTitle("ZEV General Parameters Input Window");
     style_entry_dialog(*this);
     presenter_ = std::make_unique<GeneralParametersPresenter>(s, ui);
+    presenter_->on_header_stored([this] {
+        if (on_header_shown) on_header_shown();
+    });
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
@@ -147,7 +150,6 @@ void GeneralParametersDialog::refresh() {
 
 void GeneralParametersDialog::next() {
     const GeneralNextResult r = presenter_->next();
-    if (r.header_shown && on_header_shown) on_header_shown();
     if (on_step) on_step(r.step);
 }
 

@@ -161,8 +161,17 @@ TEST(GeneralParameters, NextChecksInOrder) {
         p.type_mrl(c.mrl);
         p.type_loq(c.loq);
         p.type_cv(c.cv);
+        // The header reaches the main window before any refusal of the other boxes is shown.
+        int hooked = 0;
+        std::size_t messages_then = 99;
+        p.on_header_stored([&] {
+            ++hooked;
+            messages_then = ui.messages().size();
+        });
         GeneralNextResult r = p.next();
         EXPECT_EQ(r.header_shown, c.header_shown);
+        EXPECT_EQ(hooked, c.header_shown ? 1 : 0);
+        if (c.header_shown) EXPECT_EQ(messages_then, 0u);
         if (*c.message) {
             EXPECT_EQ(r.step, EntryStep::stay);
             EXPECT_EQ(ui.message_texts(), std::vector<std::string>{c.message});
