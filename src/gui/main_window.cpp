@@ -21,7 +21,6 @@
 #include "gui/wt_list_window.h"
 #include "gui/printer_setup.h"
 #include "gui/report_window.h"
-#include "gui/save_commands.h"
 #include "gui/twips.h"
 #include "reports/analysis_report.h"
 #include "reports/data_listings.h"
