@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 #include <string>
 
-#include "methods/sclr_tolerance.h"
 #include "shell/number_format.h"
+#include "views/plot_frame.h"
 
 namespace clearance {
 namespace {
@@ -14,35 +13,13 @@ namespace {
 int n_test_conc(const Session& s) { return std::clamp(s.ttsc.n_test_conc, 0, TtscRecord::max_test_conc); }
 int n_scpm_times(const Session& s) { return std::clamp(s.scpm.n_scpm_times, 0, ScpmRecord::max_times); }
 
-// The upper tolerance concentration of the tank at time t, or nothing where the tolerance is
-// undefined at that time (the curve skips such a point). The limit is formed here from m, s2 and q
-// with the plot's own count of accepted animals.
-std::optional<double> sclr_tolerance_concentration(Session& s, double t, int n_used) {
-    const SclrTolerance tol = sclr_tolerance_at(s, t);
-    if (!tol.defined || !(tol.s2 >= 0)) return std::nullopt;
-    return std::exp(tol.m + tol.q * std::sqrt(tol.s2 / n_used));
-}
-
 constexpr double axis_left = 800;
 constexpr double axis_top = 350;
 constexpr double axis_bottom = 3230;  // axis_top + 0.9 * 3200
 constexpr double axis_right = 5300;   // axis_left + 0.9 * 5000
-constexpr double x_length = 4500;
-constexpr double y_height = 2880;
-constexpr double decade = y_height / 5;  // 576
+constexpr double decade = 2880.0 / 5;  // 576
 constexpr double data_radius = 10;
 constexpr double curve_radius = 7;
-
-struct Frame {
-    double tmax;
-    double scale_cmax;
-    // A time so large that t × 4500 overflows is divided first, so it still maps to a finite place.
-    double x(double t) const {
-        const double scaled = t * x_length;
-        return axis_left + (std::isfinite(scaled) ? scaled / tmax : t / tmax * x_length);
-    }
-    double y(double log10_c) const { return axis_bottom - (log10_c - (scale_cmax - 5)) * y_height / 5; }
-};
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -63,7 +40,7 @@ void draw_time_ticks(Canvas& c) {
     c.line(710, axis_bottom, axis_left, axis_bottom);
 }
 
-void draw_mrl_line(Canvas& c, const Frame& f, double mrl) {
+void draw_mrl_line(Canvas& c, const LogPlotFrame& f, double mrl) {
     if (!(mrl > 0)) return;
     const double y = f.y(std::log10(mrl));
     c.set_colour(palette::dark_cyan);
@@ -72,7 +49,7 @@ void draw_mrl_line(Canvas& c, const Frame& f, double mrl) {
     c.set_line_style(Canvas::LineStyle::solid);
 }
 
-void draw_concentration_scale(Canvas& c, const Frame& f) {
+void draw_concentration_scale(Canvas& c, const LogPlotFrame& f) {
     for (int i = 0; i <= 5; ++i) {
         const double yi = axis_bottom - i * decade;
         c.set_colour(Canvas::foreground);
@@ -95,7 +72,7 @@ void draw_concentration_scale(Canvas& c, const Frame& f) {
     }
 }
 
-void draw_time_labels(Canvas& c, const Frame& f) {
+void draw_time_labels(Canvas& c, const LogPlotFrame& f) {
     for (int i = 0; i <= 10; ++i) {
         c.set_colour(palette::light_grey);
         c.point(700 + 450 * i, 3410);
@@ -103,70 +80,6 @@ void draw_time_labels(Canvas& c, const Frame& f) {
         // Printed as a number is printed into a picture: a blank before it and no zero before
         // the point, as the other plots print theirs.
         c.text(blank_led_number(f.tmax * i / 10));
-    }
-}
-
-// Every replicate of the animal as a data circle; a concentration of 0 or below has no place on the
-// logarithmic axis and is left out.
-void draw_animal_data(Canvas& c, const Frame& f, const Dataset& ds, int a) {
-    c.set_colour(palette::dark_red);
-    for (int s = 1; s <= ds.n_samples(a); ++s) {
-        for (int r = 1; r <= ds.n_repl(a, s); ++r) {
-            const double conc = ds.sample_conc(a, s, r);
-            if (!(conc > 0)) continue;
-            const double x = f.x(ds.sample_time(a, s, r));
-            const double y = f.y(std::log10(conc));
-            if (finite(x, y)) c.circle(x, y, data_radius);
-        }
-    }
-}
-
-int animals_in_dataset(const Dataset& ds) {
-    if (ds.ntot < 0) return 0;
-    return ds.ntot > Dataset::L::max_animals ? Dataset::L::max_animals : ds.ntot;
-}
-
-void draw_sclr_curves(Session& s, Canvas& c, Ui& ui, const Frame& f) {
-    const Dataset& ds = s.dataset;
-    const int ntot = animals_in_dataset(ds);
-    const int n_used = ds.ntot - s.sclr.n_excluded;
-    // The time grids below step by tmax / 400 and tmax / 100; a non-positive tmax would never end them.
-    const bool grid_usable = f.tmax > 0 && std::isfinite(f.tmax);
-    if (n_used >= 1 && grid_usable) {
-        double sum_c0 = 0, sum_slope = 0;
-        for (int a = 1; a <= ntot; ++a) {
-            if (s.sclr.sclr_slope(a) == 0) continue;
-            sum_c0 += s.sclr.sclr_c0(a);
-            sum_slope += s.sclr.sclr_slope(a);
-        }
-        const double mean_c0 = sum_c0 / n_used;
-        const double mean_slope = sum_slope / n_used;
-        const double step = f.tmax / 400;
-        c.set_colour(Canvas::foreground);
-        for (double t = 0; t <= f.tmax; t += step) {
-            const double L = (std::log(mean_c0) - mean_slope * t) / std::log(10.0);
-            if (!std::isfinite(L) || L < f.scale_cmax - 5) break;
-            c.point(f.x(t), f.y(L));
-        }
-
-        const double tol_step = f.tmax / 100;
-        const double too_high = 100 * std::exp(f.scale_cmax);
-        for (double t = 0; t <= f.tmax; t += tol_step) {
-            ui.status("plotting  " + plain_number(t));
-            ui.progress("replot" + plain_number(t));
-            const std::optional<double> conc = sclr_tolerance_concentration(s, t, n_used);
-            if (!conc || !std::isfinite(*conc)) continue;
-            if (*conc < ds.mrl) break;
-            if (*conc > too_high || !(*conc > 0)) continue;
-            c.set_colour(Canvas::foreground);
-            c.point(f.x(t), f.y(std::log10(*conc)));
-        }
-        ui.status("");
-        ui.progress("");
-    }
-    if (s.sclr.sclr_ok == 1) {
-        for (int a = 1; a <= ntot; ++a)
-            if (s.sclr.sclr_slope(a) != 0) draw_animal_data(c, f, ds, a);
     }
 }
 
@@ -202,7 +115,7 @@ struct PlotPoint {
     double y;
 };
 
-void draw_method_result(const Session& s, Canvas& c, const Frame& f) {
+void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
     const std::string& method = s.shell.method_text;
     if (method == "TTSC" || method == "TSC") {
         const bool raw = method == "TSC";
@@ -217,17 +130,11 @@ void draw_method_result(const Session& s, Canvas& c, const Frame& f) {
     }
 }
 
-bool withdrawal_time_shown(const ShellState& sh) {
-    if (sh.method_text.empty()) return false;
-    const std::string& wt = sh.wt_text;
-    return !(wt.empty() || wt == "n.a." || wt == " > TMAX" || wt == "WT infinit");
-}
-
 }  // namespace
 
 void draw_main_plot(Session& s, Canvas& canvas, Ui& ui) {
     const Dataset& ds = s.dataset;
-    const Frame f{s.settings.tmax, s.settings.scale_cmax};
+    const LogPlotFrame f = log_plot_frame(0.9, axis_left, axis_top, s.settings);
     Canvas& c = canvas;
 
     c.set_line_style(Canvas::LineStyle::solid);
@@ -238,16 +145,16 @@ void draw_main_plot(Session& s, Canvas& canvas, Ui& ui) {
     draw_time_labels(c, f);
 
     if (s.sclr.sclr_ok != -1) {
-        draw_sclr_curves(s, c, ui, f);
+        draw_sclr_result(s, c, ui, f, data_radius);
     } else {
-        const int ntot = animals_in_dataset(ds);
-        for (int a = 1; a <= ntot; ++a) draw_animal_data(c, f, ds, a);
+        const int ntot = plotted_animals(ds);
+        for (int a = 1; a <= ntot; ++a) draw_animal_data(ds, c, f, a, data_radius);
         draw_method_result(s, c, f);
     }
 
     const double wt = s.settings.wt_result;
     if (ds.mrl > 0 && wt > 0) {
-        if (!withdrawal_time_shown(s.shell)) return;
+        if (s.shell.method_text.empty() || !wt_text_marks_a_time(s.shell.wt_text)) return;
         const double x = f.x(wt);
         // One decade above the MRL, taken on the log scale so an MRL near the largest double
         // does not overflow; a line with no finite place is left out, the caption still follows.

@@ -24,6 +24,11 @@ std::optional<double> tolerance_concentration(Session& s, double t, int n_used) 
 
 }  // namespace
 
+double LogPlotFrame::x(double t) const {
+    const double scaled = t * x_length;
+    return left + (std::isfinite(scaled) ? scaled / tmax : t / tmax * x_length);
+}
+
 bool LogPlotFrame::time_grid_usable() const { return tmax > 0 && std::isfinite(tmax); }
 
 LogPlotFrame log_plot_frame(double scale, double left, double top, const AnalysisSettings& settings) {

@@ -23,7 +23,8 @@ struct LogPlotFrame {
     double bottom() const { return top + y_height; }  // the x-axis
     double right() const { return left + x_length; }
     double decade() const { return y_height / 5; }
-    double x(double t) const { return left + t * x_length / tmax; }
+    // A time so large that t × x_length overflows is divided first, so it still maps to a finite place.
+    double x(double t) const;
     // log10_c is a base-10 logarithm; 10^(scale_cmax - 5) lies on the x-axis.
     double y(double log10_c) const { return bottom() - (log10_c - (scale_cmax - 5)) * y_height / 5; }
     // The time grids of the curves step by tmax / 400 and tmax / 100; without a positive finite
