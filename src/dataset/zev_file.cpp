@@ -372,4 +372,22 @@ double default_tmax(int max_time) {
 
 double default_scale_cmax(int max_log_conc) { return max_log_conc + 2; }
 
+std::string absolute_dataset_path(const std::string& name) {
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(name), ec);
+    return ec ? name : p.string();
+}
+
+bool has_dataset_extension(const std::string& name) {
+    if (name.size() < 4) return false;
+    const std::string tail = name.substr(name.size() - 4);
+    return tail == ".zev" || tail == ".ZEV";
+}
+
+std::string save_failure_message(const std::string& path, const WriteResult& r) {
+    std::string text = "the dataset could not be saved as " + path;
+    if (!r.reason.empty()) text += ": " + r.reason;
+    return text;
+}
+
 }  // namespace clearance

@@ -50,6 +50,18 @@ struct WriteResult {
 // character it cannot hold is written as '?' and a line break as a blank.
 WriteResult write_dataset(const std::string& path, Writer caller, int adding_milking, Dataset& ds);
 
+// The path a dataset name typed by the user is saved under: made absolute against the current
+// directory, since the file browser changes that directory later and the name must keep naming the
+// file that was written.
+std::string absolute_dataset_path(const std::string& name);
+
+// True when a typed dataset name ends in ".zev" or ".ZEV" exactly; other spellings such as ".Zev"
+// are refused.
+bool has_dataset_extension(const std::string& name);
+
+// The message that tells the user why a save failed.
+std::string save_failure_message(const std::string& path, const WriteResult& r);
+
 // The file contents write_dataset would write. On success ds carries the writer's changes, as after
 // write_dataset; on failure ds is unchanged and bytes is empty.
 struct FormatResult {

@@ -1,8 +1,6 @@
 #include "entry/data_input.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 #include "dataset/dataset_ops.h"
 #include "dataset/parse_number.h"
@@ -16,12 +14,6 @@ namespace {
 // Fewer samples than this leave nothing to fit a depletion to.
 constexpr int min_samples_per_animal = 3;
 
-// The browser changes the current directory later; the name must keep naming the file written.
-std::string absolute_path(const std::string& name) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(name), ec);
-    return ec ? name : p.string();
-}
 
 }  // namespace
 
@@ -139,14 +131,12 @@ EntryStep DataInputPresenter::save_dataset() {
         ui_.message(extension_message, program_message, MessageIcon::question);
         return EntryStep::stay;
     }
-    const std::string path = absolute_path(answer);
+    const std::string path = absolute_dataset_path(answer);
     // The writer moves an appended milking into order itself, and changes the dataset only once
     // the file is written; a failed save therefore leaves the entry as it was, still unsaved.
     WriteResult w = write_dataset(path, writer_, s_.entry.adding_milking, ds);
     if (!w.ok) {
-        std::string text = "the dataset could not be saved as " + path;
-        if (!w.reason.empty()) text += ": " + w.reason;
-        ui_.message(text, program_message, MessageIcon::question);
+        ui_.message(save_failure_message(path, w), program_message, MessageIcon::question);
         return EntryStep::stay;
     }
     ds.data_path = path;

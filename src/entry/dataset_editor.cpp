@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "dataset/dataset_ops.h"
@@ -45,18 +43,6 @@ double bounded(double v) { return std::isnan(v) ? 0 : std::clamp(v, -1e6, 1e6); 
 int whole_part(double v) { return static_cast<int>(std::trunc(bounded(v))); }
 int nearest_whole(double v) { return static_cast<int>(std::lround(bounded(v))); }
 
-bool editor_name_accepted(const std::string& name) {
-    if (name.size() < 4) return false;
-    const std::string tail = name.substr(name.size() - 4);
-    return tail == ".zev" || tail == ".ZEV";
-}
-
-// The file browser changes the current directory later; the path must keep naming the file written.
-std::string absolute_path(const std::string& name) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(name), ec);
-    return ec ? name : p.string();
-}
 
 }  // namespace
 
@@ -446,18 +432,16 @@ EditorOutcome DatasetEditor::return_to_caller() {
         while (save) {
             const std::string answer = ui_.input("enter datasetname", "current-name=" + ds.data_name, ds.data_name);
             if (answer.empty()) break;
-            if (!editor_name_accepted(answer)) {
+            if (!has_dataset_extension(answer)) {
                 ui_.message(extension_message, program_message, MessageIcon::question);
                 continue;
             }
-            const std::string path = absolute_path(answer);
+            const std::string path = absolute_dataset_path(answer);
             // A failed write leaves the previous file and the names as they were; the user may try
             // another name or give up with an empty answer.
             const WriteResult w = write_dataset(path, Writer::editor_return, e.adding_milking, ds);
             if (!w.ok) {
-                std::string text = "the dataset could not be saved as " + path;
-                if (!w.reason.empty()) text += ": " + w.reason;
-                ui_.message(text, program_message, MessageIcon::question);
+                ui_.message(save_failure_message(path, w), program_message, MessageIcon::question);
                 continue;
             }
             ds.data_path = path;

@@ -1,7 +1,5 @@
 #include "shell/file_commands.h"
 
-#include <filesystem>
-#include <system_error>
 
 namespace clearance {
 
@@ -60,9 +58,7 @@ bool nothing_to_save(const Session& s, Ui& ui) {
 bool write_to(Session& s, Ui& ui, const std::string& path, Writer writer) {
     WriteResult r = write_dataset(path, writer, s.entry.adding_milking, s.dataset);
     if (!r.ok) {
-        std::string text = "the dataset could not be saved as " + path;
-        if (!r.reason.empty()) text += ": " + r.reason;
-        ui.message(text, program_message, MessageIcon::question);
+        ui.message(save_failure_message(path, r), program_message, MessageIcon::question);
         return false;
     }
     s.dataset.data_path = path;
@@ -72,21 +68,8 @@ bool write_to(Session& s, Ui& ui, const std::string& path, Writer writer) {
     return true;
 }
 
-// The current directory can change later through the file browser; the name keeps pointing at the
-// file that was written.
-std::string absolute_path(const std::string& name) {
-    std::error_code ec;
-    std::filesystem::path p = std::filesystem::absolute(std::filesystem::path(name), ec);
-    return ec ? name : p.string();
-}
 
 }  // namespace
-
-bool has_dataset_extension(const std::string& name) {
-    if (name.size() < 4) return false;
-    const std::string tail = name.substr(name.size() - 4);
-    return tail == ".zev" || tail == ".ZEV";
-}
 
 bool save_data_file(Session& s, Ui& ui) {
     if (nothing_to_save(s, ui)) return false;
@@ -100,7 +83,7 @@ bool save_data_file_as(Session& s, Ui& ui) {
     for (;;) {
         const std::string answer = ui.input("enter datasetname", "name", s.dataset.data_name);
         if (answer.empty()) return false;
-        if (has_dataset_extension(answer)) return write_to(s, ui, absolute_path(answer), Writer::save_as);
+        if (has_dataset_extension(answer)) return write_to(s, ui, absolute_dataset_path(answer), Writer::save_as);
         ui.message("extension must be (.zev) !!!", program_message, MessageIcon::question);
     }
 }

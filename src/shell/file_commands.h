@@ -23,7 +23,5 @@ bool save_data_file(Session& s, Ui& ui);
 // makes it data_path. A name without a folder lands in the current directory. Cancel writes nothing.
 bool save_data_file_as(Session& s, Ui& ui);
 
-// True when the name ends in ".zev" or ".ZEV" exactly; other spellings such as ".Zev" are refused.
-bool has_dataset_extension(const std::string& name);
 
 }  // namespace clearance
