@@ -79,7 +79,10 @@ void DatasetEditor::changed() {
 
 bool DatasetEditor::confirm() {
     if (on_grid_changed) on_grid_changed();
-    return ui_.ask_yes_no(are_you_sure, are_you_sure_title, MessageIcon::question);
+    if (ui_.ask_yes_no(are_you_sure, are_you_sure_title, MessageIcon::question)) return true;
+    // No: the marks go, the data stay.
+    rebuild();
+    return false;
 }
 
 EntryDialog DatasetEditor::entry_dialog() const {
@@ -137,10 +140,7 @@ EditorOutcome DatasetEditor::delete_animal() {
     }
     for (int row = 1; row <= ds.n_milkings; ++row)
         for (int r = 1; r <= DatasetLimits::max_replicates; ++r) mark(row, grid_column(n, r));
-    if (!confirm()) {
-        rebuild();
-        return {};
-    }
+    if (!confirm()) return {};
     remove_animal(ds, n);
     // Kept as the writer stores it, so that the reference animal still exists when the animal
     // with the most samples has gone.
@@ -174,10 +174,7 @@ EditorOutcome DatasetEditor::delete_milking() {
     const int row = grid_row_of(grid_, t);
     for (int a = 1; a <= ds.ntot; ++a)
         for (int r = 1; r <= DatasetLimits::max_replicates; ++r) mark(row, grid_column(a, r));
-    if (!confirm()) {
-        rebuild();
-        return {};
-    }
+    if (!confirm()) return {};
     remove_samples_at(ds, t);
     ds.n_milkings = largest_sample_count(ds);
     changed();
@@ -207,10 +204,7 @@ EditorOutcome DatasetEditor::delete_sample() {
     const int s = whole_part(vs);
     const int row = grid_row_of(grid_, ds.sample_time(a, s, 1));
     for (int r = 1; r <= ds.n_repl(a, s); ++r) mark(row, grid_column(a, r));
-    if (!confirm()) {
-        rebuild();
-        return {};
-    }
+    if (!confirm()) return {};
     remove_sample(ds, a, s);
     // The largest count is what n_milkings means; deducing it from whether other animals have an
     // s-th sample leaves it too high when the animal had more samples than the others.

@@ -69,6 +69,7 @@ private:
     void rebuild();
     void mark(int row, int column);
     void changed();
+    // "are you sure ??" over the marked cells; No rebuilds the grid without the marks.
     bool confirm();
     EntryDialog entry_dialog() const;
     void refuse(const std::string& text);
