@@ -1,6 +1,5 @@
 #include "shell/file_commands.h"
 
-
 namespace clearance {
 
 namespace {
