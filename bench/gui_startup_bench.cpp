@@ -10,7 +10,7 @@
 #include "gui/main_window.h"
 #include "methods/sclr_fit.h"
 #include "shell/file_commands.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 
 namespace clearance::gui {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "methods/sclr_fit.h"
 #include "methods/ttsc.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 #include "views/main_plot.h"
 #include "views/recording_canvas.h"

@@ -5,7 +5,7 @@
 #include "numerics/noncentral_t.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
-#include "shell/analysis_settings.h"
+#include "model/analysis_settings.h"
 
 #ifdef CLEARANCE_HAVE_BOOST_MATH
 #include <boost/math/distributions/non_central_t.hpp>

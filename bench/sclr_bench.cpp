@@ -11,7 +11,7 @@
 
 #include "methods/sclr_fit.h"
 #include "methods/sclr_tolerance.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 
 namespace clearance {

@@ -7,7 +7,7 @@
 
 #include "methods/censored_solver.h"
 #include "methods/scpm.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "methods/total_analysis.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 
 namespace clearance {

@@ -6,7 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "methods/ttsc.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 
 namespace {

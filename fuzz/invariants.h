@@ -11,17 +11,17 @@
 #include <string>
 #include <utility>
 
-#include "dataset/dataset.h"
-#include "dataset/dataset_limits.h"
-#include "dataset/parse_number.h"
+#include "model/dataset.h"
+#include "model/dataset_limits.h"
+#include "text/number_reader.h"
 #include "dataset/zev_file.h"
 #include "methods/scpm.h"
 #include "methods/sclr_fit.h"
 #include "methods/total_analysis.h"
 #include "methods/ttsc.h"
-#include "shell/number_format.h"
-#include "shell/recording_ui.h"
-#include "shell/session.h"
+#include "text/number_format.h"
+#include "model/recording_ui.h"
+#include "model/session.h"
 #include "views/main_plot.h"
 #include "views/recording_canvas.h"
 

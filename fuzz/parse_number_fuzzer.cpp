@@ -12,8 +12,8 @@
 #include <regex>
 #include <string>
 
-#include "dataset/parse_number.h"
-#include "shell/number_format.h"
+#include "text/number_reader.h"
+#include "text/number_format.h"
 
 namespace {
 

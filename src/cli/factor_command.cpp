@@ -7,7 +7,7 @@
 
 #include "cli/commands.h"
 #include "numerics/noncentral_t.h"
-#include "shell/analysis_settings.h"
+#include "model/analysis_settings.h"
 
 namespace clearance::cli {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "cli/commands.h"
 #include "shell/file_commands.h"
-#include "shell/number_format.h"
-#include "shell/recording_ui.h"
-#include "shell/session.h"
+#include "text/number_format.h"
+#include "model/recording_ui.h"
+#include "model/session.h"
 
 namespace clearance::cli {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/number_format.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "text/number_format.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance::cli {
 

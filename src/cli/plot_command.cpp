@@ -9,7 +9,7 @@
 #include "cli/commands.h"
 #include "cli/method_cli.h"
 #include "cli/session_setup.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "shell/settings_commands.h"
 #include "views/detailed_ttsc_plot.h"
 #include "views/distribution_plot.h"

@@ -5,7 +5,7 @@
 
 #include "cli/method_cli.h"
 #include "methods/scpm.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance::cli {
 namespace {

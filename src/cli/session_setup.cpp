@@ -7,7 +7,7 @@
 #include "reports/text_export.h"
 #include "reports/text_sink.h"
 #include "shell/file_commands.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "shell/settings_commands.h"
 
 namespace clearance::cli {

@@ -6,8 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include "reports/print_document.h"
-#include "shell/recording_ui.h"
-#include "shell/session.h"
+#include "model/recording_ui.h"
+#include "model/session.h"
 
 namespace clearance::cli {
 

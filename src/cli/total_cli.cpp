@@ -2,8 +2,8 @@
 
 #include "cli/method_cli.h"
 #include "methods/total_analysis.h"
-#include "methods/total_record.h"
-#include "shell/number_format.h"
+#include "model/total_record.h"
+#include "text/number_format.h"
 
 namespace clearance::cli {
 

@@ -3,7 +3,7 @@
 
 #include "cli/method_cli.h"
 #include "methods/ttsc.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance::cli {
 namespace {

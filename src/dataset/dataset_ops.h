@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dataset/dataset.h"
+#include "model/dataset.h"
 
 namespace clearance {
 

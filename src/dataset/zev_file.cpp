@@ -17,8 +17,8 @@
 
 #include "dataset/cp1252.h"
 #include "dataset/dataset_ops.h"
-#include "dataset/parse_number.h"
-#include "shell/number_format.h"
+#include "text/number_reader.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

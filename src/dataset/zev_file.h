@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "dataset/dataset.h"
+#include "model/dataset.h"
 
 namespace clearance {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "dataset/dataset_ops.h"
-#include "dataset/parse_number.h"
+#include "text/number_reader.h"
 #include "entry/entry_messages.h"
 #include "entry/entry_progress.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

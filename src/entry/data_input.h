@@ -3,11 +3,11 @@
 #include <array>
 #include <string>
 
-#include "dataset/dataset_limits.h"
+#include "model/dataset_limits.h"
 #include "dataset/zev_file.h"
 #include "entry/entry_step.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "dataset/dataset_ops.h"
-#include "dataset/parse_number.h"
+#include "text/number_reader.h"
 #include "dataset/zev_file.h"
 #include "entry/dataset_editor_ops.h"
 #include "entry/entry_messages.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

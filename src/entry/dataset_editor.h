@@ -4,8 +4,8 @@
 #include <string>
 
 #include "entry/dataset_editor_grid.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "dataset/dataset.h"
+#include "model/dataset.h"
 
 namespace clearance {
 

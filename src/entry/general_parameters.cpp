@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "dataset/dataset_limits.h"
-#include "dataset/parse_number.h"
-#include "shell/number_format.h"
+#include "model/dataset_limits.h"
+#include "text/number_reader.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

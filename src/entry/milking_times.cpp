@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dataset/parse_number.h"
+#include "text/number_reader.h"
 #include "entry/entry_messages.h"
 
 namespace clearance {

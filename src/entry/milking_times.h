@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "dataset/dataset_limits.h"
+#include "model/dataset_limits.h"
 #include "entry/entry_step.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

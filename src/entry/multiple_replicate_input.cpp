@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

@@ -1,6 +1,6 @@
 #include "entry/new_dataset.h"
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "dataset/dataset.h"
-#include "shell/session.h"
+#include "model/dataset.h"
+#include "model/session.h"
 
 namespace clearance {
 

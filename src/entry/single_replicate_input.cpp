@@ -1,6 +1,6 @@
 #include "entry/single_replicate_input.h"
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -10,7 +10,7 @@
 #include "gui/overview_window.h"
 #include "gui/qt_ui.h"
 #include "gui/start_window.h"
-#include "shell/session.h"
+#include "model/session.h"
 
 namespace clearance::gui {
 

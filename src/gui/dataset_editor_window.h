@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "entry/dataset_editor.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance::gui {
 

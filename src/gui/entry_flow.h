@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "entry/new_dataset.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance::gui {
 

@@ -25,7 +25,7 @@
 #include "reports/analysis_report.h"
 #include "reports/data_listings.h"
 #include "shell/file_commands.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "views/main_plot.h"
 
 namespace clearance::gui {

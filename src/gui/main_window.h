@@ -19,7 +19,7 @@
 #include "gui/qt_ui.h"
 #include "gui/report_window.h"
 #include "reports/print_document.h"
-#include "shell/session.h"
+#include "model/session.h"
 #include "shell/settings_commands.h"
 
 namespace clearance::gui {

@@ -12,7 +12,7 @@
 #include "gui/twips.h"
 #include "methods/total_analysis.h"
 #include "reports/total_analysis_report.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance::gui {
 namespace {

@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <QTableWidget>
 
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance::gui {
 

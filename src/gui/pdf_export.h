@@ -3,7 +3,7 @@
 #include <string>
 
 #include "reports/print_document.h"
-#include "shell/ui.h"
+#include "model/ui.h"
 
 // No Qt in this header: the command-line tool includes it to write its printouts as PDF.
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/ui.h"
+#include "model/ui.h"
 #include "views/canvas.h"
 
 namespace clearance::gui {

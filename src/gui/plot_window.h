@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "gui/qt_canvas.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/plot_window_plot.h"
 
 namespace clearance::gui {

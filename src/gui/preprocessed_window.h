@@ -7,8 +7,8 @@
 #include <QPointer>
 #include <QTableWidget>
 
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/cell_table.h"
 #include "views/preprocessed_table.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "reports/print_document.h"
-#include "shell/ui.h"
+#include "model/ui.h"
 
 class QPrinter;
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance::gui {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "shell/ui.h"
+#include "model/ui.h"
 
 namespace clearance::gui {
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "gui/preprocessed_window.h"
-#include "shell/session.h"
+#include "model/session.h"
 #include "views/regression_table.h"
 
 namespace clearance::gui {

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "reports/print_document.h"
-#include "shell/session.h"
+#include "model/session.h"
 
 namespace clearance::gui {
 

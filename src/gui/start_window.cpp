@@ -9,7 +9,7 @@
 #include <string>
 
 #include "gui/twips.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance::gui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "shell/ui.h"
+#include "model/ui.h"
 
 namespace clearance::gui {
 

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "reports/print_document.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/wt_list_view.h"
 
 namespace clearance::gui {

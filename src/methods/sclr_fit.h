@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dataset/dataset.h"
+#include "model/dataset.h"
 #include "methods/censored_solver.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

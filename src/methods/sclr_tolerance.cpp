@@ -7,7 +7,7 @@
 #include <string>
 
 #include "numerics/noncentral_t.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "dataset/dataset.h"
-#include "methods/sclr_record.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/dataset.h"
+#include "model/sclr_record.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -9,8 +9,8 @@
 #include "methods/censored_solver.h"
 #include "numerics/noncentral_t.h"
 #include "preprocess/monotonic_regression.h"
-#include "preprocess/preprocessed_series.h"
-#include "shell/number_format.h"
+#include "model/preprocessed_series.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

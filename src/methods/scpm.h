@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "dataset/dataset.h"
-#include "methods/scpm_record.h"
-#include "shell/analysis_settings.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/dataset.h"
+#include "model/scpm_record.h"
+#include "model/analysis_settings.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

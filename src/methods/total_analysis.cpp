@@ -3,7 +3,7 @@
 #include "methods/scpm.h"
 #include "methods/sclr_fit.h"
 #include "methods/ttsc.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 

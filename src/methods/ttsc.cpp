@@ -8,7 +8,8 @@
 #include "numerics/noncentral_t.h"
 #include "preprocess/monotonic_regression.h"
 #include "preprocess/preprocess_samples.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
+#include "text/number_reader.h"
 
 namespace clearance {
 namespace {

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "dataset/dataset.h"
-#include "methods/ttsc_record.h"
-#include "preprocess/preprocessed_series.h"
-#include "shell/analysis_settings.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/dataset.h"
+#include "model/ttsc_record.h"
+#include "model/preprocessed_series.h"
+#include "model/analysis_settings.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

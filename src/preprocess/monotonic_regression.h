@@ -2,8 +2,8 @@
 
 #include <span>
 
-#include "dataset/dataset.h"
-#include "preprocess/preprocessed_series.h"
+#include "model/dataset.h"
+#include "model/preprocessed_series.h"
 
 namespace clearance {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dataset/dataset.h"
-#include "preprocess/preprocessed_series.h"
+#include "model/dataset.h"
+#include "model/preprocessed_series.h"
 
 namespace clearance {
 

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "reports/print_document.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -4,7 +4,7 @@
 
 #include "preprocess/preprocess_samples.h"
 #include "reports/report_common.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

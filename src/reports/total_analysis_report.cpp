@@ -2,7 +2,7 @@
 
 #include "methods/total_analysis.h"
 #include "reports/report_common.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 

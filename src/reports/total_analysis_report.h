@@ -4,8 +4,8 @@
 #include <string>
 
 #include "reports/print_document.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "reports/report_common.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "dataset/zev_file.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 
 namespace clearance {
 

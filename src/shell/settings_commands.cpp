@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "dataset/parse_number.h"
-#include "shell/number_format.h"
+#include "text/number_reader.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "views/plot_frame.h"
 
 namespace clearance {

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "dataset/dataset_limits.h"
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/dataset_limits.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/canvas.h"
 
 namespace clearance {

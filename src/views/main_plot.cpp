@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "views/plot_frame.h"
 
 namespace clearance {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/canvas.h"
 
 namespace clearance {

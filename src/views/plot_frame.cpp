@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "methods/sclr_tolerance.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dataset/parse_number.h"
-#include "shell/number_format.h"
-#include "shell/number_text.h"
+#include "text/number_reader.h"
+#include "text/number_format.h"
+#include "text/number_reader.h"
 #include "views/plot_frame.h"
 
 namespace clearance {

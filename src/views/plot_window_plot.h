@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/canvas.h"
 #include "views/recording_canvas.h"
 

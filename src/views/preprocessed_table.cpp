@@ -5,7 +5,7 @@
 
 #include "dataset/dataset_ops.h"
 #include "preprocess/preprocess_samples.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 

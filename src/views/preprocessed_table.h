@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/session.h"
-#include "shell/ui.h"
+#include "model/session.h"
+#include "model/ui.h"
 #include "views/cell_table.h"
 
 namespace clearance {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

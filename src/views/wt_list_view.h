@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "methods/ttsc_record.h"
+#include "model/ttsc_record.h"
 
 namespace clearance {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "dataset/dataset.h"
+#include "model/dataset.h"
 
 namespace clearance::testing {
 

@@ -15,7 +15,7 @@
 #include "entry/dataset_editor_ops.h"
 #include "entry/multiple_replicate_input.h"
 #include "entry/single_replicate_input.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 

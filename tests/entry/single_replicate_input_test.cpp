@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "dataset/zev_file.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "support/scripted_ui.h"
 
 namespace clearance {

@@ -14,7 +14,7 @@
 #include "gui/plot_window.h"
 #include "gui_test_support.h"
 #include "shell/file_commands.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 
 namespace clearance::gui {
 namespace {

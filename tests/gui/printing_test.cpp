@@ -19,7 +19,8 @@
 #include "pdf_text.h"
 #include "reports/analysis_report.h"
 #include "reports/data_listings.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
+#include "text/number_reader.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 

@@ -7,7 +7,7 @@
 
 #include "methods/sclr_fit.h"
 #include "shell/file_commands.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "shell/settings_commands.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"

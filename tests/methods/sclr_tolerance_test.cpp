@@ -8,7 +8,7 @@
 #include "methods/sclr_fit.h"
 #include "methods/sclr_tolerance.h"
 #include "numerics/noncentral_t.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 

@@ -7,7 +7,7 @@
 #include "methods/total_analysis.h"
 #include "methods/ttsc.h"
 #include "shell/file_commands.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "shell/settings_commands.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"

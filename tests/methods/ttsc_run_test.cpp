@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "methods/ttsc.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 

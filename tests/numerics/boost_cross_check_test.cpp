@@ -12,7 +12,7 @@
 #include "numerics/noncentral_t.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
-#include "shell/analysis_settings.h"
+#include "model/analysis_settings.h"
 
 namespace clearance {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "numerics/noncentral_t.h"
 #include "numerics/normal.h"
-#include "shell/analysis_settings.h"
+#include "model/analysis_settings.h"
 
 namespace clearance {
 namespace {

@@ -21,7 +21,7 @@
 #include "reports/text_sink.h"
 #include "reports/total_analysis_report.h"
 #include "reports/wt_list_report.h"
-#include "shell/number_format.h"
+#include "text/number_format.h"
 #include "support/scripted_ui.h"
 
 namespace clearance {

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "shell/session.h"
+#include "model/session.h"
 #include "shell/settings_commands.h"
 #include "support/scripted_ui.h"
 

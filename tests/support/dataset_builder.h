@@ -9,9 +9,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "dataset/dataset.h"
+#include "model/dataset.h"
 #include "dataset/dataset_ops.h"
-#include "shell/session.h"
+#include "model/session.h"
 
 namespace clearance::testing {
 

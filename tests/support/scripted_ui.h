@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 
 namespace clearance::testing {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "methods/sclr_fit.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 #include "views/recording_canvas.h"
 

@@ -9,7 +9,7 @@
 
 #include "methods/sclr_fit.h"
 #include "methods/ttsc.h"
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"

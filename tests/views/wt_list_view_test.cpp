@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 namespace clearance {
 namespace {

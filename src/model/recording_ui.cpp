@@ -1,4 +1,4 @@
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 
 namespace clearance {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "dataset/dataset_limits.h"
+#include "model/dataset_limits.h"
 
 namespace clearance {
 

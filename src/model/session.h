@@ -1,14 +1,14 @@
 #pragma once
 
-#include "dataset/dataset.h"
-#include "entry/entry_state.h"
-#include "methods/scpm_record.h"
-#include "methods/sclr_record.h"
-#include "methods/total_record.h"
-#include "methods/ttsc_record.h"
-#include "preprocess/preprocessed_series.h"
-#include "shell/analysis_settings.h"
-#include "shell/shell_state.h"
+#include "model/dataset.h"
+#include "model/entry_state.h"
+#include "model/scpm_record.h"
+#include "model/sclr_record.h"
+#include "model/total_record.h"
+#include "model/ttsc_record.h"
+#include "model/preprocessed_series.h"
+#include "model/analysis_settings.h"
+#include "model/shell_state.h"
 
 namespace clearance {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "dataset/dataset_limits.h"
+#include "model/dataset_limits.h"
 
 namespace clearance {
 

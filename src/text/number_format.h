@@ -31,8 +31,4 @@ std::string blank_led_number(double value);
 // -1 -> "-1 ". The file writer writes every number this way.
 std::string printed_number(double value);
 
-// The value of the number at the start of a text, read with a point as the decimal separator;
-// 0 when the text does not start with a number ("n.a.", " > TMAX", ">12", blanks).
-double text_value(const std::string& text);
-
 }  // namespace clearance

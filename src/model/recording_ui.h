@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/ui.h"
+#include "model/ui.h"
 
 namespace clearance {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/recording_ui.h"
+#include "model/recording_ui.h"
 #include "support/scripted_ui.h"
 
 namespace clearance {

@@ -1,11 +1,10 @@
-#include "shell/number_format.h"
+#include "text/number_format.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "shell/number_text.h"
 
 namespace clearance {
 namespace {
@@ -128,10 +127,5 @@ std::string blank_led_number(double value) {
 }
 
 std::string printed_number(double value) { return blank_led_number(value) + " "; }
-
-double text_value(const std::string& text) {
-    ScannedNumber s = scan_leading_number(text);
-    return s.found ? s.value : 0;
-}
 
 }  // namespace clearance

@@ -1,4 +1,4 @@
-#include "shell/number_text.h"
+#include "text/number_reader.h"
 
 #include <cctype>
 #include <charconv>
@@ -81,6 +81,20 @@ ScannedNumber scan_leading_number(std::string_view text) {
     (void)start;
     out.value = negative ? -value : value;
     return out;
+}
+
+ParsedNumber parse_number_checked(const std::string& text) {
+    std::string t = text;
+    if (auto comma = t.find(','); comma != std::string::npos) t[comma] = '.';
+    ScannedNumber s = scan_leading_number(t);
+    return {s.value, s.found, s.finite};
+}
+
+double parse_number(const std::string& text) { return parse_number_checked(text).value; }
+
+double text_value(const std::string& text) {
+    ScannedNumber s = scan_leading_number(text);
+    return s.found ? s.value : 0;
 }
 
 }  // namespace clearance
