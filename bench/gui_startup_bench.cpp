@@ -11,6 +11,7 @@
 #include "methods/sclr_fit.h"
 #include "shell/file_commands.h"
 #include "model/recording_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::gui {
 namespace {
@@ -37,7 +38,7 @@ void BM_MainPlotRedrawWithSclr(benchmark::State& state) {
     ui.set_keep_progress_history(false);
     Session session;
     open_dataset_file(session, ui, std::string(CLEARANCE_EXAMPLES) + "/duplicate.zev", "duplicate.zev");
-    run_sclr(session, ui);
+    sclr_command(session, ui);
     MainWindow window(session, ui);
     window.open_main_window();
     settle();

@@ -12,6 +12,7 @@
 #include "support/dataset_builder.h"
 #include "views/main_plot.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void redraw(benchmark::State& state, clearance::Session& s) {
 void BM_RedrawWithSclrResult(benchmark::State& state) {
     auto s = typical_study();
     clearance::RecordingUi ui;
-    clearance::run_sclr(*s, ui);
+    clearance::sclr_command(*s, ui);
     if (s->sclr.sclr_ok != 1) {
         state.SkipWithError("the study gave no SCLR result");
         return;
@@ -60,7 +61,7 @@ BENCHMARK(BM_RedrawWithSclrResult)->Unit(benchmark::kMillisecond);
 void BM_RedrawWithTtscResult(benchmark::State& state) {
     auto s = typical_study();
     clearance::RecordingUi ui;
-    clearance::run_ttsc(*s, ui);
+    clearance::ttsc_command(*s, ui);
     redraw(state, *s);
 }
 BENCHMARK(BM_RedrawWithTtscResult)->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,7 @@
 #include "methods/sclr_tolerance.h"
 #include "model/recording_ui.h"
 #include "support/dataset_builder.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -52,7 +53,7 @@ void run_with_fits(benchmark::State& state, Session& s) {
     for (auto _ : state) {
         s.sclr.sclr_fitted = -1;
         ui.clear();
-        run_sclr(s, ui);
+        sclr_command(s, ui);
         benchmark::DoNotOptimize(s.settings.wt_result);
     }
     state.counters["n_used"] = s.sclr.n_used;
@@ -62,10 +63,10 @@ void run_with_fits(benchmark::State& state, Session& s) {
 void run_on_kept_fits(benchmark::State& state, Session& s) {
     RecordingUi ui;
     ui.set_keep_progress_history(false);
-    run_sclr(s, ui);
+    sclr_command(s, ui);
     for (auto _ : state) {
         ui.clear();
-        run_sclr(s, ui);
+        sclr_command(s, ui);
         benchmark::DoNotOptimize(s.settings.wt_result);
     }
     state.counters["wt"] = s.settings.wt_result;
@@ -99,10 +100,10 @@ void BM_SclrToleranceAtFullCapacity(benchmark::State& state) {
     auto s = full_capacity();
     RecordingUi ui;
     ui.set_keep_progress_history(false);
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     double t = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sclr_tolerance_at(*s, t));
+        benchmark::DoNotOptimize(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, t));
         t = t < s->settings.tmax ? t + s->settings.tmax / 100 : 0;
     }
 }

@@ -9,6 +9,7 @@
 #include "methods/scpm.h"
 #include "model/recording_ui.h"
 #include "support/dataset_builder.h"
+#include "shell/analysis_commands.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void BM_RunScpm(benchmark::State& state) {
     RecordingUi ui;
     ui.set_keep_progress_history(false);
     for (auto _ : state) {
-        run_scpm(*session, ui);
+        scpm_command(*session, ui);
         benchmark::DoNotOptimize(session->settings.wt_result);
     }
 }

@@ -11,6 +11,7 @@
 #include "methods/total_analysis.h"
 #include "model/recording_ui.h"
 #include "support/dataset_builder.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -46,7 +47,7 @@ void run_total(benchmark::State& state, Session& s) {
         s.shell.total_done = 0;
         s.sclr.sclr_fitted = -1;
         ui.clear();
-        benchmark::DoNotOptimize(run_total_analysis(s, ui));
+        benchmark::DoNotOptimize(total_analysis_command(s, ui));
     }
     state.counters["ttsc_lognormal_mono"] = s.total.at(1, 4);
 }

@@ -8,6 +8,7 @@
 #include "methods/ttsc.h"
 #include "model/recording_ui.h"
 #include "support/dataset_builder.h"
+#include "shell/analysis_commands.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ void run(benchmark::State& state, Session& s, bool tsc) {
     ui.set_keep_progress_history(false);
     for (auto _ : state) {
         if (tsc)
-            clearance::run_tsc(s, ui);
+            clearance::tsc_command(s, ui);
         else
-            clearance::run_ttsc(s, ui);
+            clearance::ttsc_command(s, ui);
         benchmark::DoNotOptimize(s.settings.wt_result);
     }
     state.counters["test_conc"] = s.ttsc.n_test_conc;

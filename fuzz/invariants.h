@@ -24,6 +24,7 @@
 #include "model/session.h"
 #include "views/main_plot.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::invariants {
 
@@ -271,7 +272,7 @@ inline std::string analysis_problem(Session& s) {
     std::string problem;
     std::size_t messages = 0;
     int run = 0;
-    const bool shown = run_total_analysis(s, ui, [&] {
+    const bool shown = total_analysis_command(s, ui, [&] {
         ++run;
         if (problem.empty())
             problem = method_run_problem(s, *before, messages, ui, "total analysis run " + std::to_string(run));
@@ -291,7 +292,7 @@ inline std::string analysis_problem(Session& s) {
         const char* name;
         void (*run)(Session&, Ui&);
     };
-    const Method methods[] = {{"TTSC", run_ttsc}, {"TSC", run_tsc}, {"SCPM", run_scpm}, {"SCLR", run_sclr}};
+    const Method methods[] = {{"TTSC", ttsc_command}, {"TSC", tsc_command}, {"SCPM", scpm_command}, {"SCLR", sclr_command}};
     for (bool boxes : {true, false}) {
         s.controls.monotonic_checked = s.controls.lognormal_checked = boxes;
         for (const Method& m : methods) {

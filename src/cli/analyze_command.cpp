@@ -6,6 +6,8 @@
 #include "cli/commands.h"
 #include "cli/method_cli.h"
 #include "cli/session_setup.h"
+#include "api/analysis.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::cli {
 namespace {
@@ -17,10 +19,50 @@ struct AnalyzeOptions {
     bool csv = false;
 };
 
-nlohmann::json messages_json(const RecordingUi& ui) {
+nlohmann::json messages_json(const AnalysisResult& r) {
     nlohmann::json out = nlohmann::json::array();
-    for (const auto& m : ui.messages()) out.push_back({{"text", m.text}, {"title", m.title}});
+    for (const auto& m : r.messages) out.push_back({{"text", m.text}, {"title", m.title}});
     return out;
+}
+
+Method method_of(const std::string& name) {
+    static const std::map<std::string, Method> methods = {
+        {"ttsc", Method::ttsc}, {"tsc", Method::tsc}, {"scpm", Method::scpm}, {"sclr", Method::sclr}, {"total", Method::none}};
+    return methods.at(name);
+}
+
+// The run goes through the library's analyze(); its results are then stored in the Session as the
+// Analysis menu stores them, so the tables print as the windows show them.
+std::unique_ptr<AnalysisResult> run_method(Session& s, Method method) {
+    AnalysisOptions ao;
+    ao.method = method;
+    ao.options = method_options(s);
+    std::unique_ptr<AnalysisResult> r = analyze(s.dataset, ao);
+    switch (method) {
+    case Method::ttsc: store_ttsc_result(s, r->ttsc, ao.options); break;
+    case Method::tsc: store_ttsc_result(s, r->tsc, ao.options); break;
+    case Method::scpm: store_scpm_result(s, r->scpm, ao.options); break;
+    case Method::sclr: store_sclr_result(s, r->sclr); break;
+    case Method::none: {
+        s.shell.clear_result_texts();
+        s.outcome = r->outcome;
+        if (r->outcome.refused()) break;
+        // The Total Analysis ends with the check boxes of its last variant, normal+mono.
+        MethodOptions last = ao.options;
+        last.monotonic = true;
+        last.lognormal = false;
+        s.controls.monotonic_checked = last.monotonic;
+        s.controls.lognormal_checked = last.lognormal;
+        store_sclr_result(s, r->sclr);
+        store_ttsc_result(s, r->tsc, last);
+        store_scpm_result(s, r->scpm, last);
+        store_ttsc_result(s, r->ttsc, last);
+        s.total = r->total;
+        s.shell.total_done = 1;
+        break;
+    }
+    }
+    return r;
 }
 
 int run_analyze(const AnalyzeOptions& o) {
@@ -36,12 +78,13 @@ int run_analyze(const AnalyzeOptions& o) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     ui.clear();
 
-    method.run(*session, ui);
+    const std::unique_ptr<AnalysisResult> result = run_method(*session, method_of(o.method));
+    const AnalysisResult& r = *result;
 
     const Session& s = *session;
     if (o.csv) {
         // Standard output stays a clean table for the spreadsheet; the messages go beside it.
-        for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+        for (const auto& m : r.messages) std::cerr << "message: " << m.text << "\n";
         const std::string table = method.csv(s);
         if (table.empty()) {
             std::cerr << "clearance analyze: the method left no table\n";
@@ -56,12 +99,12 @@ int run_analyze(const AnalyzeOptions& o) {
         j["wt_text"] = s.shell.wt_text;
         j["wt_result"] = s.settings.wt_result;
         j["n_excluded"] = s.sclr.n_excluded;
-        j["messages"] = messages_json(ui);
-        j["status"] = ui.status_texts();
+        j["messages"] = messages_json(r);
+        j["status"] = r.status;
         j["record"] = method.record_json(s);
         std::cout << j.dump(2) << "\n";
     } else {
-        for (const auto& m : ui.messages()) std::cout << "message: " << m.text << "\n";
+        for (const auto& m : r.messages) std::cout << "message: " << m.text << "\n";
         // The Total Analysis leaves the texts of its last single run; its result is the table.
         if (o.method == "total") {
             std::cout << "Total Analysis (" << (s.settings.conf_option == 2 ? "99%" : "95%") << ")\n";

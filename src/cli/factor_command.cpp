@@ -41,9 +41,10 @@ int run_factor(const FactorOptions& o) {
 
     const double z_conf = o.confidence == 99 ? z_conf_99 : z_conf_95;
     const int df = o.n - 1;
-    const double delta = z_conf * std::sqrt(static_cast<double>(o.n) / o.tank);
-    const double t_quantile = noncentral_t_quantile(df, delta, z_conf);
-    const double k = t_quantile / std::sqrt(static_cast<double>(o.n));
+    const ToleranceFactor f = tolerance_factor_parts(o.n, z_conf, static_cast<double>(o.n) / o.tank);
+    const double delta = f.delta;
+    const double t_quantile = f.t_quantile;
+    const double k = f.k;
     if (!std::isfinite(k)) {
         std::cerr << "clearance factor: no finite factor for N = " << o.n << "\n";
         return exit_failure;

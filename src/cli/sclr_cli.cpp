@@ -4,6 +4,7 @@
 #include "cli/method_cli.h"
 #include "methods/sclr_fit.h"
 #include "text/number_format.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::cli {
 namespace {
@@ -96,7 +97,7 @@ std::string sclr_csv(const Session& s) {
 
 MethodCli sclr_cli() {
     MethodCli m;
-    m.run = [](Session& s, Ui& ui) { run_sclr(s, ui); };
+    m.run = [](Session& s, Ui& ui) { sclr_command(s, ui); };
     m.record_json = sclr_json;
     m.text = sclr_text;
     m.csv = sclr_csv;

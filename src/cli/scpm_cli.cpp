@@ -6,6 +6,7 @@
 #include "cli/method_cli.h"
 #include "methods/scpm.h"
 #include "text/number_format.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::cli {
 namespace {
@@ -79,7 +80,7 @@ std::string scpm_csv(const Session& s) {
 
 MethodCli scpm_cli() {
     MethodCli m;
-    m.run = [](Session& s, Ui& ui) { run_scpm(s, ui); };
+    m.run = [](Session& s, Ui& ui) { scpm_command(s, ui); };
     m.record_json = scpm_json;
     m.text = scpm_text;
     m.csv = scpm_csv;

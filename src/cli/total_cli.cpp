@@ -4,12 +4,13 @@
 #include "methods/total_analysis.h"
 #include "model/total_record.h"
 #include "text/number_format.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::cli {
 
 MethodCli total_cli() {
     MethodCli m;
-    m.run = [](Session& s, Ui& ui) { run_total_analysis(s, ui); };
+    m.run = [](Session& s, Ui& ui) { total_analysis_command(s, ui); };
     m.record_json = [](const Session& s) {
         nlohmann::json rows = nlohmann::json::array();
         nlohmann::json texts = nlohmann::json::array();

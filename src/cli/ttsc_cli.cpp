@@ -4,6 +4,7 @@
 #include "cli/method_cli.h"
 #include "methods/ttsc.h"
 #include "text/number_format.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::cli {
 namespace {
@@ -102,7 +103,7 @@ MethodCli ttsc_family(void (*run)(Session&, Ui&)) {
 
 }  // namespace
 
-MethodCli ttsc_cli() { return ttsc_family(run_ttsc); }
-MethodCli tsc_cli() { return ttsc_family(run_tsc); }
+MethodCli ttsc_cli() { return ttsc_family(ttsc_command); }
+MethodCli tsc_cli() { return ttsc_family(tsc_command); }
 
 }  // namespace clearance::cli

@@ -4,16 +4,17 @@
 #include "methods/scpm.h"
 #include "methods/total_analysis.h"
 #include "methods/ttsc.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
 
 void call_method(AnalysisMethod method, Session& s, Ui& ui) {
     switch (method) {
-        case AnalysisMethod::ttsc: run_ttsc(s, ui); break;
-        case AnalysisMethod::tsc: run_tsc(s, ui); break;
-        case AnalysisMethod::scpm: run_scpm(s, ui); break;
-        case AnalysisMethod::sclr: run_sclr(s, ui); break;
+        case AnalysisMethod::ttsc: ttsc_command(s, ui); break;
+        case AnalysisMethod::tsc: tsc_command(s, ui); break;
+        case AnalysisMethod::scpm: scpm_command(s, ui); break;
+        case AnalysisMethod::sclr: sclr_command(s, ui); break;
     }
 }
 
@@ -32,7 +33,7 @@ bool run_analysis(AnalysisMethod method, Session& s, Ui& ui) {
 }
 
 bool run_total(Session& s, Ui& ui, const std::function<void()>& after_run) {
-    return run_total_analysis(s, ui, after_run);
+    return total_analysis_command(s, ui, after_run);
 }
 
 }  // namespace clearance

@@ -291,8 +291,8 @@ void MainWindow::open_main_window() {
     // Every opening starts from the controls as designed: both check boxes ticked, the result boxes
     // and the status line empty, no picture.
     session_.controls = MainControls{};
-    session_.shell.method_text.clear();
-    session_.shell.wt_text.clear();
+    session_.shell.clear_result_texts();
+    session_.outcome = Outcome{};
     status_->clear();
     progress_->clear();
     plot().clear();

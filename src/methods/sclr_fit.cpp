@@ -22,21 +22,6 @@ const std::string slope_steep_text =
 // Attempts run with h = 1, 1/2, ..., 2^-14: the step is halved while it is still above this.
 constexpr double smallest_retried_step = 1e-4;
 
-bool refused(Ui& ui, const std::string& text) {
-    ui.message(text, program_message, MessageIcon::question);
-    return true;
-}
-
-// The checks of the command, in their order; the first that fails ends it.
-bool inputs_refused(const Dataset& ds, Ui& ui) {
-    if (ds.ntot < 1) return refused(ui, "select a data file!!!");
-    if (ds.loq <= 0) return refused(ui, "set a detection limit!!!");
-    if (ds.repl == 1 && ds.cv_method <= 0) return refused(ui, "set a CV-method!!!");
-    if (ds.mrl <= 0) return refused(ui, "set an MRL!!!");
-    if (ds.conc_mean(1, 1) == 0) return refused(ui, "select a data file!!!");
-    return false;
-}
-
 void exclude_animal(SclrRecord& r, Ui& ui, int a, const std::string& text) {
     ui.message(text, program_message, MessageIcon::question);
     r.attempt = 1;
@@ -44,17 +29,16 @@ void exclude_animal(SclrRecord& r, Ui& ui, int a, const std::string& text) {
     r.sclr_slope(a) = 0;
 }
 
-void fit_animal_with_attempts(Session& s, Ui& ui, int a) {
-    SclrRecord& r = s.sclr;
+void fit_animal_with_attempts(const Dataset& ds, SclrRecord& r, Ui& ui, int a) {
     r.attempt = 1;
     r.fit_failed = -1;
     double h = 1;
     for (;;) {
-        if (sclr_points_above_loq(s.dataset, a) < 3) {
+        if (sclr_points_above_loq(ds, a) < 3) {
             exclude_animal(r, ui, a, too_few_points_text);
             return;
         }
-        fit_sclr_animal(s, ui, a, h, r.attempt);
+        fit_sclr_animal(ds, r, ui, a, h, r.attempt);
         if (r.fit_failed == 1 && h > smallest_retried_step) {
             r.attempt += 1;
             h /= 2;
@@ -74,10 +58,9 @@ void fit_animal_with_attempts(Session& s, Ui& ui, int a) {
     }
 }
 
-void fitting_loop(Session& s, Ui& ui) {
-    SclrRecord& r = s.sclr;
+void fitting_loop(const Dataset& ds, SclrRecord& r, Ui& ui) {
     r.n_excluded = 0;
-    for (int a = 1; a <= s.dataset.ntot; ++a) fit_animal_with_attempts(s, ui, a);
+    for (int a = 1; a <= ds.ntot; ++a) fit_animal_with_attempts(ds, r, ui, a);
     ui.status("done fitting!!!! ");
     ui.progress("");
     r.sclr_fitted = 1;
@@ -180,8 +163,7 @@ SclrStart sclr_initial_estimates(const Dataset& ds, int a) {
     return start;
 }
 
-void fit_sclr_animal(Session& s, Ui& ui, int a, double h, int attempt) {
-    SclrRecord& r = s.sclr;
+void fit_sclr_animal(const Dataset& ds, SclrRecord& r, Ui& ui, int a, double h, int attempt) {
     const std::string animal_text = "fitting animal: " + std::to_string(a) + "  loop:  ";
     ui.progress("ATTEMPT: " + std::to_string(attempt));
     ui.status(animal_text + std::to_string(r.last_iteration));
@@ -193,13 +175,13 @@ void fit_sclr_animal(Session& s, Ui& ui, int a, double h, int attempt) {
         r.sclr_ln_s(a) = theta[3];
     };
 
-    const SclrStart start = sclr_initial_estimates(s.dataset, a);
+    const SclrStart start = sclr_initial_estimates(ds, a);
     if (start.fault) {
         r.fit_failed = 1;
         return;
     }
     const Theta theta0{0, std::exp(start.a0), -start.b0, start.ln_s0};
-    const CensoredObservations obs = sclr_observations(s.dataset, a);
+    const CensoredObservations obs = sclr_observations(ds, a);
     if (deviance(CensoredModel::depletion_model, obs, theta0).fault) {
         r.fit_failed = 1;
         store(theta0);
@@ -227,25 +209,36 @@ void fit_sclr_animal(Session& s, Ui& ui, int a, double h, int attempt) {
     store(fit.theta);
 }
 
-void run_sclr(Session& s, Ui& ui) {
-    s.shell.wt_text.clear();
-    s.shell.method_text.clear();
-    if (inputs_refused(s.dataset, ui)) return;
+std::string sclr_input_refusal(const Dataset& ds) {
+    if (ds.ntot < 1) return "select a data file!!!";
+    if (ds.loq <= 0) return "set a detection limit!!!";
+    if (ds.repl == 1 && ds.cv_method <= 0) return "set a CV-method!!!";
+    if (ds.mrl <= 0) return "set an MRL!!!";
+    if (ds.conc_mean(1, 1) == 0) return "select a data file!!!";
+    return "";
+}
 
-    SclrRecord& r = s.sclr;
-    if (r.sclr_fitted < 1) fitting_loop(s, ui);
+SclrResult run_sclr(const Dataset& ds, const MethodOptions& o, const SclrRecord& previous, Ui& ui) {
+    SclrResult result;
+    result.record = previous;
+    if (const std::string refusal = sclr_input_refusal(ds); !refusal.empty()) {
+        ui.message(refusal, program_message, MessageIcon::question);
+        result.outcome = {Method::sclr, OutcomeKind::refused, 0, refusal};
+        return result;
+    }
+
+    SclrRecord& r = result.record;
+    if (r.sclr_fitted < 1) fitting_loop(ds, r, ui);
 
     // Another method may have reset the count while the fits were kept; the zero slopes still
     // mark the excluded animals.
     if (r.n_excluded == 0) {
-        for (int a = 1; a <= s.dataset.ntot; ++a)
+        for (int a = 1; a <= ds.ntot; ++a)
             if (r.sclr_slope(a) == 0) r.n_excluded += 1;
     }
 
-    sclr_tolerance_stage(s, ui);
-
-    s.shell.method_text = "SCLR";
-    s.shell.plot_ready = 1;
+    result.outcome = sclr_tolerance_stage(ds, o, r, ui);
+    return result;
 }
 
 }  // namespace clearance

@@ -1,22 +1,33 @@
 #pragma once
 
-#include "model/dataset.h"
+#include <string>
+
 #include "methods/censored_solver.h"
-#include "model/session.h"
+#include "model/dataset.h"
+#include "model/method_options.h"
+#include "model/outcome.h"
+#include "model/sclr_record.h"
 #include "model/ui.h"
 
 namespace clearance {
 
-// Analysis > "SCLR": checks the inputs, fits every animal unless the fits are current, recounts
-// the excluded animals and runs the tolerance stage. At the end method_text is "SCLR" and
-// plot_ready is 1; the caller then clears and redraws the main plot (a run refused by a check
-// leaves method_text empty and draws nothing).
-void run_sclr(Session& s, Ui& ui);
+struct SclrResult {
+    Outcome outcome;
+    SclrRecord record;
+};
+
+// The input checks in their order; the message of the first that fails, "" when all pass.
+std::string sclr_input_refusal(const Dataset& ds);
+
+// SCLR: checks the inputs, fits every animal unless the fits of `previous` are current (they are
+// kept from run to run until the data or the LOQ change), recounts the excluded animals and runs
+// the tolerance stage. The record is `previous` brought up to date.
+SclrResult run_sclr(const Dataset& ds, const MethodOptions& o, const SclrRecord& previous, Ui& ui);
 
 // Fits animal a with central-difference step h: writes sclr_c0(a), sclr_slope(a), sclr_ln_s(a)
-// and sets sclr.fit_failed = 1 when the attempt met a numeric fault (the fit values are then
+// and sets r.fit_failed = 1 when the attempt met a numeric fault (the fit values are then
 // those reached before the fault, and only finite ones are written).
-void fit_sclr_animal(Session& s, Ui& ui, int a, double h, int attempt);
+void fit_sclr_animal(const Dataset& ds, SclrRecord& r, Ui& ui, int a, double h, int attempt);
 
 // Least-squares line of ln(y) on x through the quantified replicates (and the first censored one
 // after the last of them), as the fit's starting point: ln c = a0 + b0 x, sd exp(ln_s0).

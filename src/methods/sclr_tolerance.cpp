@@ -16,8 +16,6 @@ const std::string not_enough_fits_text = "linear regression method not applicabl
 const std::string never_below_text = "linear regression method not applicable!!  (tolerance never below MRL)";
 const std::string variance_undefined_text =
     "linear regression method not applicable!!  (tolerance variance undefined)";
-const std::string wt_infinite_text = "WT infinit";
-const std::string beyond_tmax_text = " > TMAX";
 
 int animals_in(const Dataset& ds) { return std::clamp(ds.ntot, 0, Dataset::L::max_animals); }
 
@@ -63,10 +61,10 @@ int sclr_animals_used(const Dataset& ds, const SclrRecord& r) {
     return n;
 }
 
-SclrTolerance sclr_tolerance_at(Session& s, double t) {
-    const Dataset& ds = s.dataset;
-    SclrRecord& r = s.sclr;
-    if (ds.repl == 1) r.sclr_analytical_var = ds.cv_method * ds.cv_method;
+SclrTolerance sclr_tolerance_at(const Dataset& ds, const SclrRecord& r, double animals_per_tank, double z_conf,
+                                double t) {
+    // Single-replicate data take the analytical variance from the CV in force now.
+    const double analytical_var = ds.repl == 1 ? ds.cv_method * ds.cv_method : r.sclr_analytical_var;
 
     SclrTolerance tol;
     tol.n_used = ds.ntot - r.n_excluded;
@@ -97,12 +95,13 @@ SclrTolerance sclr_tolerance_at(Session& s, double t) {
     tol.s2 = sum_sq / (n - 1);
     const double ve = sum_estimation / n;
     const double va = tol.s2 - ve;
-    const double vt = r.sclr_analytical_var + va / s.settings.animals_per_tank;
+    const double vt = analytical_var + va / animals_per_tank;
     if (!(tol.s2 > 0) || !std::isfinite(tol.s2) || !(vt >= 0) || !std::isfinite(vt)) return tol;
 
-    const double z = s.settings.z_conf;
-    const double delta = z * std::sqrt(n * vt / tol.s2);
-    tol.q = noncentral_t_quantile(n - 1, delta, z);
+    // The tank variance takes the place of the variance of one animal in the noncentrality.
+    const ToleranceFactor f = tolerance_factor_parts(n, z_conf, n * vt / tol.s2);
+    const double delta = f.delta;
+    tol.q = f.t_quantile;
     tol.defined = std::isfinite(tol.m) && std::isfinite(delta) && std::isfinite(tol.q);
     return tol;
 }
@@ -158,16 +157,13 @@ bool sclr_animal_design(const Dataset& ds, SclrRecord& r) {
     return defined;
 }
 
-bool sclr_tolerance_table(Session& s) {
-    const Dataset& ds = s.dataset;
-    SclrRecord& r = s.sclr;
+bool sclr_tolerance_table(const Dataset& ds, const MethodOptions& o, SclrRecord& r, double wt) {
     mean_curve(ds, r);
     r.sclr_table_rows = 0;
-    const double wt = s.settings.wt_result;
     if (!(wt > 0)) return true;
     for (int row = 1; row <= SclrRecord::table_capacity; ++row) {
         const double t = wt - 2 + 0.1 * (row - 1);
-        const SclrTolerance tol = sclr_tolerance_at(s, std::max(t, 0.0));
+        const SclrTolerance tol = sclr_tolerance_at(ds, r, o.animals_per_tank, o.z_conf, std::max(t, 0.0));
         if (!tol.defined) return false;
         r.sclr_table_cfit(row) = std::exp(std::log(r.sclr_mean_c0) - r.sclr_mean_slope * t);
         r.sclr_table_total(row) = tol.concentration();
@@ -177,9 +173,10 @@ bool sclr_tolerance_table(Session& s) {
     return true;
 }
 
-bool sclr_withdrawal_time(Session& s, Ui& ui) {
-    const double tmax = s.settings.tmax;
-    const double mrl = s.dataset.mrl;
+bool sclr_withdrawal_time(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Outcome& out, Ui& ui) {
+    const double tmax = o.tmax;
+    const double mrl = ds.mrl;
+    const auto tolerance = [&](double t) { return sclr_tolerance_at(ds, r, o.animals_per_tank, o.z_conf, t); };
 
     // Coarse scan. The step is added to a running value, so whether tmax itself is reached is
     // left to rounding, as the grids of the plots do it.
@@ -189,13 +186,14 @@ bool sclr_withdrawal_time(Session& s, Ui& ui) {
     double t_coarse = 0;
     for (double t = 0; t <= tmax; t += step) {
         ui.status("calculating tolerance  " + plain_number(previous_time));
-        const SclrTolerance tol = sclr_tolerance_at(s, t);
+        const SclrTolerance tol = tolerance(t);
         previous_time = t;
         if (!tol.defined) return false;
         const double limit = tol.log_limit();
         t_coarse = t;
         if (limit >= previous_limit) {
-            s.shell.wt_text = wt_infinite_text;
+            out.kind = OutcomeKind::rising_curve;
+            out.message = never_below_text;
             ui.status("");
             return true;
         }
@@ -204,7 +202,6 @@ bool sclr_withdrawal_time(Session& s, Ui& ui) {
         // A zero or negative step would stand still; one point is all such a grid has.
         if (!(step > 0)) break;
     }
-    s.settings.wt_result = t_coarse;
 
     // Fine scan around the coarse crossing, without the rising test. It reaches back at least to
     // the previous coarse point: with a coarse step above 4 (tmax > 400) a window of 4 would start
@@ -212,68 +209,60 @@ bool sclr_withdrawal_time(Session& s, Ui& ui) {
     double t = t_coarse - std::max(4.0, step);
     double last_evaluated = t;
     for (; t <= t_coarse + 4; t += 0.1) {
-        const SclrTolerance tol = sclr_tolerance_at(s, t);
+        const SclrTolerance tol = tolerance(t);
         last_evaluated = t;
         if (!tol.defined) return false;
         if (tol.concentration() <= mrl) break;
     }
     // A limit already below the MRL at time 0 crosses it before the treatment in this scan; the
     // milk is safe from the start, which is a withdrawal time of 0, not a negative one.
-    s.settings.wt_result = std::max(t, 0.0);
+    const double wt = std::max(t, 0.0);
 
-    s.shell.wt_text = format_3(s.settings.wt_result);
     ui.status("");
     ui.progress("");
-    if (last_evaluated >= tmax - 0.2) s.shell.wt_text = beyond_tmax_text;
-    return sclr_tolerance_table(s);
+    out.kind = last_evaluated >= tmax - 0.2 ? OutcomeKind::beyond_tmax : OutcomeKind::withdrawal_time;
+    out.value = wt;
+    return sclr_tolerance_table(ds, o, r, wt);
 }
 
-void sclr_tolerance_stage(Session& s, Ui& ui) {
-    const Dataset& ds = s.dataset;
-    SclrRecord& r = s.sclr;
+Outcome sclr_tolerance_stage(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Ui& ui) {
+    Outcome out;
+    out.method = Method::sclr;
     r.n_used = ds.ntot - r.n_excluded;
     r.variances_ready = 0;
     r.sclr_table_rows = 0;
     if (r.n_used < 3) {
         ui.status(not_enough_fits_text);
-        return;
+        out.kind = OutcomeKind::not_applicable;
+        out.message = not_enough_fits_text;
+        return out;
     }
     r.sclr_ok = 1;
 
-    const double wt_before = s.settings.wt_result;
     const auto undefined = [&] {
-        s.shell.wt_text.clear();
-        s.settings.wt_result = wt_before;
         r.sclr_ok = -1;
         r.variances_ready = 0;
         r.sclr_table_rows = 0;
         ui.progress("");
         ui.status(variance_undefined_text);
+        return Outcome{Method::sclr, OutcomeKind::not_applicable, 0, variance_undefined_text};
     };
 
     if (ds.repl == 1) {
         r.sclr_analytical_var = ds.cv_method * ds.cv_method;
     } else {
         const std::optional<double> var = replicated_analytical_variance(ds, r);
-        if (!var) {
-            undefined();
-            return;
-        }
+        if (!var) return undefined();
         r.sclr_analytical_var = *var;
     }
-    if (!sclr_animal_design(ds, r)) {
-        undefined();
-        return;
-    }
+    if (!sclr_animal_design(ds, r)) return undefined();
     r.variances_ready = 1;
     // Also for a search that ends without a table, so the mean curve always belongs to these fits.
     mean_curve(ds, r);
 
-    if (!sclr_withdrawal_time(s, ui)) {
-        undefined();
-        return;
-    }
-    if (s.shell.wt_text == wt_infinite_text) ui.status(never_below_text);
+    if (!sclr_withdrawal_time(ds, o, r, out, ui)) return undefined();
+    if (out.kind == OutcomeKind::rising_curve) ui.status(never_below_text);
+    return out;
 }
 
 }  // namespace clearance

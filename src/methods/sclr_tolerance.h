@@ -1,8 +1,9 @@
 #pragma once
 
 #include "model/dataset.h"
+#include "model/method_options.h"
+#include "model/outcome.h"
 #include "model/sclr_record.h"
-#include "model/session.h"
 #include "model/ui.h"
 
 namespace clearance {
@@ -23,14 +24,16 @@ struct SclrTolerance {
 };
 
 // Tolerance of the tank at time t from the fits and the variances of the last tolerance stage,
-// with the current animals_per_tank, z_conf and (single-replicate data) cv_method. One pass over
-// the animals and one noncentral t quantile, nothing allocated. For single-replicate data it
-// also sets sclr_analytical_var to cv_method^2.
-SclrTolerance sclr_tolerance_at(Session& s, double t);
+// with the given animals per tank and z_conf and, for single-replicate data, the dataset's
+// cv_method squared as the analytical variance. One pass over the animals and one noncentral t
+// quantile, nothing allocated, nothing written.
+SclrTolerance sclr_tolerance_at(const Dataset& ds, const SclrRecord& r, double animals_per_tank, double z_conf,
+                                double t);
 
 // The stage after the fits: analytical variance, the design of each animal's line, the
-// withdrawal-time search and the table. Writes wt_result, wt_text, sclr_ok and the status line.
-void sclr_tolerance_stage(Session& s, Ui& ui);
+// withdrawal-time search and the table. Writes sclr_ok, the variances and the table of r, and
+// the status line; returns the outcome of the run.
+Outcome sclr_tolerance_stage(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Ui& ui);
 
 // Duplicate and triplicate data: the sum of squared ln deviations of animal a's replicates from
 // their sample means (SS_a), returned; sets sclr_animal_var(a) = SS_a / (n_obs - n_samples), or
@@ -42,13 +45,13 @@ double sclr_replicate_variance(const Dataset& ds, SclrRecord& r, int a);
 // one time: its line then has no leverage to speak of.
 bool sclr_animal_design(const Dataset& ds, SclrRecord& r);
 
-// The withdrawal-time search and the table; false when some evaluation met an undefined
-// tolerance (wt_text and wt_result are then the caller's to restore).
-bool sclr_withdrawal_time(Session& s, Ui& ui);
+// The withdrawal-time search and the table: sets out to the withdrawal time, beyond Tmax or the
+// rising curve; false when some evaluation met an undefined tolerance.
+bool sclr_withdrawal_time(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Outcome& out, Ui& ui);
 
-// Means of the used animals' c0 and slope, and the 41 rows around wt_result (none when
-// wt_result <= 0). False when an evaluation met an undefined tolerance.
-bool sclr_tolerance_table(Session& s);
+// Means of the used animals' c0 and slope, and the 41 rows around the withdrawal time wt (none
+// when wt <= 0). False when an evaluation met an undefined tolerance.
+bool sclr_tolerance_table(const Dataset& ds, const MethodOptions& o, SclrRecord& r, double wt);
 
 // Number of animals with a non-zero slope among 1..ntot.
 int sclr_animals_used(const Dataset& ds, const SclrRecord& r);

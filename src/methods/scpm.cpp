@@ -72,20 +72,18 @@ void censored_time_point_fit(ScpmRecord& rec, int k, double loq, Ui& ui) {
 
 }  // namespace
 
+std::string scpm_input_refusal(const Dataset& ds) {
+    if (ds.conc_mean(1, 1) == 0 || ds.ntot < 1) return "select a data file!!!";
+    if (ds.loq <= 0) return "set a detection limit!!!";
+    if (ds.mrl <= 0) return "set an MRL!!!";
+    return "";
+}
+
 bool scpm_inputs_ok(const Dataset& ds, Ui& ui) {
-    if (ds.conc_mean(1, 1) == 0 || ds.ntot < 1) {
-        refuse(ui, "select a data file!!!");
-        return false;
-    }
-    if (ds.loq <= 0) {
-        refuse(ui, "set a detection limit!!!");
-        return false;
-    }
-    if (ds.mrl <= 0) {
-        refuse(ui, "set an MRL!!!");
-        return false;
-    }
-    return true;
+    const std::string refusal = scpm_input_refusal(ds);
+    if (refusal.empty()) return true;
+    refuse(ui, refusal);
+    return false;
 }
 
 void scpm_working_series(const Dataset& ds, bool monotonic, ScpmRecord& rec) {
@@ -151,23 +149,20 @@ void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui) {
     }
 }
 
-void scpm_tolerance_limits(ScpmRecord& rec, const AnalysisSettings& settings) {
+void scpm_tolerance_limits(ScpmRecord& rec, const MethodOptions& o) {
     for (int k = 1; k <= rec.n_scpm_times; ++k) {
         const int n = rec.scpm_n_at_time(k);
         if (!rec.scpm_has_limit(k)) {
             rec.scpm_ln_tol(k) = no_value;
             continue;
         }
-        const int df = n - 1;
-        const double delta = settings.z_conf * std::sqrt(n / settings.animals_per_tank);
-        const double q = noncentral_t_quantile(df, delta, settings.z_conf);
+        const double q = tolerance_factor_parts(n, o.z_conf, n / o.animals_per_tank).t_quantile;
         rec.scpm_ln_tol(k) = rec.scpm_ln_mean(k) + rec.scpm_sd_ln(k) * q / std::sqrt(static_cast<double>(n));
     }
 }
 
-void scpm_withdrawal_time(Session& s, Ui& ui) {
-    ScpmRecord& rec = s.scpm;
-    const double ln_mrl = std::log(s.dataset.mrl);
+Outcome scpm_withdrawal_time(ScpmRecord& rec, double mrl, Ui& ui) {
+    const double ln_mrl = std::log(mrl);
 
     rec.scpm_last_unsafe_time = 0;
     for (int k = 1; k <= rec.n_scpm_times; ++k)
@@ -181,34 +176,34 @@ void scpm_withdrawal_time(Session& s, Ui& ui) {
         }
     }
 
-    s.settings.wt_result = wt;
+    Outcome out;
+    out.method = Method::scpm;
     ui.status("");
-    s.shell.wt_text = plain_number(wt);
     if (wt == 0) {
-        s.shell.wt_text = ">" + plain_number(rec.scpm_last_unsafe_time);
+        out.kind = OutcomeKind::unsafe_to_end;
+        out.value = rec.scpm_last_unsafe_time;
+        out.message = scpm_no_safe_time_status;
         ui.status(scpm_no_safe_time_status);
+    } else {
+        out.kind = OutcomeKind::withdrawal_time;
+        out.value = wt;
     }
+    return out;
 }
 
-void run_scpm(Session& s, Ui& ui) {
-    const Dataset& ds = s.dataset;
-    s.shell.wt_text.clear();
-    s.shell.method_text.clear();
-    if (!scpm_inputs_ok(ds, ui)) return;
-
-    s.settings.use_monotonic = s.controls.monotonic_checked ? +1 : -1;
-    s.sclr.n_excluded = 0;
-    s.shell.method_text = "SCPM";
-
-    ScpmRecord& rec = s.scpm;
-    rec = ScpmRecord{};
-    scpm_working_series(ds, s.settings.use_monotonic == +1, rec);
-    s.sclr.sclr_ok = -1;
+ScpmResult run_scpm(const Dataset& ds, const MethodOptions& o, Ui& ui) {
+    ScpmResult result;
+    if (!scpm_inputs_ok(ds, ui)) {
+        result.outcome = {Method::scpm, OutcomeKind::refused, 0, scpm_input_refusal(ds)};
+        return result;
+    }
+    ScpmRecord& rec = result.record;
+    scpm_working_series(ds, o.monotonic, rec);
     scpm_gather(ds, rec);
     scpm_time_statistics(rec, ds.loq, ui);
-    scpm_tolerance_limits(rec, s.settings);
-    scpm_withdrawal_time(s, ui);
-    s.shell.plot_ready = 1;
+    scpm_tolerance_limits(rec, o);
+    result.outcome = scpm_withdrawal_time(rec, ds.mrl, ui);
+    return result;
 }
 
 }  // namespace clearance

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "model/dataset.h"
+#include "model/method_options.h"
+#include "model/outcome.h"
 #include "model/scpm_record.h"
-#include "model/analysis_settings.h"
-#include "model/session.h"
 #include "model/ui.h"
 
 namespace clearance {
@@ -21,6 +21,8 @@ inline constexpr double scpm_no_min_sd = 1e11;
 // The input checks, in order: a dataset, an LOQ, an MRL. The first failing check shows its
 // message box and false is returned.
 bool scpm_inputs_ok(const Dataset& ds, Ui& ui);
+// The message of the first failing input check, "" when all pass.
+std::string scpm_input_refusal(const Dataset& ds);
 
 // scpm_work_conc of every sample: the sample mean raised to the LOQ, and with `monotonic` the
 // non-increasing fit of its logs per animal, back-transformed and never below the LOQ. Uses a
@@ -37,14 +39,20 @@ void scpm_gather(const Dataset& ds, ScpmRecord& rec);
 void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui);
 
 // scpm_ln_tol of every time point with at least two values.
-void scpm_tolerance_limits(ScpmRecord& rec, const AnalysisSettings& settings);
+void scpm_tolerance_limits(ScpmRecord& rec, const MethodOptions& o);
 
-// scpm_last_unsafe_time, wt_result, wt_text and the status line from the limits and the MRL.
-void scpm_withdrawal_time(Session& s, Ui& ui);
+// scpm_last_unsafe_time and the outcome from the limits and the MRL: the first time point after
+// the last unsafe one whose limit is at or below the MRL, or unsafe to the end of the sampling
+// with the last unsafe time. Sets the status line.
+Outcome scpm_withdrawal_time(ScpmRecord& rec, double mrl, Ui& ui);
 
-// Analysis > "SCMP": reads the monotonic check box, the dataset and the settings; writes the SCPM
-// record, use_monotonic, wt_text, wt_result, method_text, n_excluded = 0, sclr_ok = -1 and
-// plot_ready = 1. The caller redraws the main plot.
-void run_scpm(Session& s, Ui& ui);
+struct ScpmResult {
+    Outcome outcome;
+    ScpmRecord record;
+};
+
+// SCPM: a tolerance limit of the log concentrations at each sampling time point, after the
+// censored fit where some values lie below the LOQ; only `monotonic` of the pre-processing applies.
+ScpmResult run_scpm(const Dataset& ds, const MethodOptions& o, Ui& ui);
 
 }  // namespace clearance

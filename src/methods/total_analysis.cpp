@@ -1,89 +1,76 @@
 #include "methods/total_analysis.h"
 
-#include "methods/scpm.h"
-#include "methods/sclr_fit.h"
-#include "methods/ttsc.h"
-#include "text/number_format.h"
 
 namespace clearance {
 
 const char* const total_row_labels[6] = {"", "lognormal+mono", "lognormal", "normal", "normal+mono", "used no anim"};
 const char* const total_column_names[5] = {"", "SCLR", "TSC", "SCPM", "TTSC"};
 
-namespace {
-
-bool inputs_usable(const Session& s, Ui& ui) {
-    const Dataset& ds = s.dataset;
-    const char* refusal = nullptr;
-    if (ds.ntot < 1) refusal = "select a data file!!!";
-    else if (ds.loq <= 0) refusal = "set a detection limit!!!";
-    else if (ds.repl == 1 && ds.cv_method <= 0) refusal = "set a CV-method!!!";
-    else if (ds.mrl <= 0) refusal = "set an MRL!!!";
-    else if (ds.conc_mean(1, 1) == 0) refusal = "select a data file!!!";
-    if (!refusal) return true;
-    ui.message(refusal, program_message, MessageIcon::question);
-    return false;
+std::string total_input_refusal(const Dataset& ds) {
+    if (ds.ntot < 1) return "select a data file!!!";
+    if (ds.loq <= 0) return "set a detection limit!!!";
+    if (ds.repl == 1 && ds.cv_method <= 0) return "set a CV-method!!!";
+    if (ds.mrl <= 0) return "set an MRL!!!";
+    if (ds.conc_mean(1, 1) == 0) return "select a data file!!!";
+    return "";
 }
 
-int animals_used(const Session& s) { return s.dataset.ntot - s.sclr.n_excluded; }
+double total_cell_value(const Outcome& o) {
+    switch (o.kind) {
+    case OutcomeKind::beyond_tmax: return total_code_beyond_tmax;
+    case OutcomeKind::rising_curve: return total_code_infinite;
+    case OutcomeKind::unsafe_to_end: return total_code_scpm_unsafe;
+    case OutcomeKind::withdrawal_time: return o.value;
+    default: return total_code_none;
+    }
+}
 
-}  // namespace
-
-bool run_total_analysis(Session& s, Ui& ui, const std::function<void()>& after_run) {
-    s.shell.method_text.clear();
-    s.shell.wt_text.clear();
-    if (s.shell.total_done == 1) return true;
-    if (!inputs_usable(s, ui)) return false;
-
-    s.controls.monotonic_checked = true;
-    s.controls.lognormal_checked = true;
-    s.settings.wt_result = 0;
-    s.total = TotalRecord{};
-    TotalRecord& t = s.total;
-
-    auto run = [&](void (*method)(Session&, Ui&)) {
-        s.settings.wt_result = 0;
-        method(s, ui);
-        if (after_run) after_run();
-        return s.settings.wt_result;
+TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o, const SclrRecord& fits, Ui& ui,
+                                       const std::function<void(const TotalAnalysisRun&)>& each_run) {
+    TotalAnalysisResult result;
+    if (const std::string refusal = total_input_refusal(ds); !refusal.empty()) {
+        ui.message(refusal, program_message, MessageIcon::question);
+        result.outcome = {Method::none, OutcomeKind::refused, 0, refusal};
+        return result;
+    }
+    TotalRecord& t = result.table;
+    MethodOptions options = o;
+    options.monotonic = true;
+    options.lognormal = true;
+    const auto tell = [&](TotalAnalysisRun run) {
+        run.options = options;
+        if (each_run) each_run(run);
     };
 
-    double sclr = run(run_sclr);
-    if (s.shell.wt_text == " > TMAX") sclr = total_code_beyond_tmax;
-    else if (s.shell.wt_text == "WT infinit") sclr = total_code_infinite;
-    else if (s.shell.wt_text.empty()) sclr = total_code_none;
-    s.settings.wt_result = sclr;
-    for (int row = 1; row <= 4; ++row) t.at(row, 1) = sclr;
-    t.at(5, 1) = animals_used(s);
+    const SclrResult sclr = run_sclr(ds, options, fits, ui);
+    tell({Method::sclr, {}, nullptr, nullptr, &sclr});
+    for (int row = 1; row <= 4; ++row) t.at(row, 1) = total_cell_value(sclr.outcome);
+    t.at(5, 1) = ds.ntot - sclr.record.n_excluded;
 
     // Variants in the order the check boxes are switched: both checked, monotonic cleared,
     // lognormal cleared, monotonic checked again.
     auto variant = [&](int row) {
-        t.at(row, 2) = run(run_tsc);
-        double scpm = run(run_scpm);
-        t.at(row, 3) = scpm == 0 ? total_code_scpm_unsafe : scpm;
-        t.at(row, 4) = run(run_ttsc);
+        const TtscResult tsc = run_tsc(ds, options, ui);
+        tell({Method::tsc, {}, &tsc, nullptr, nullptr});
+        t.at(row, 2) = outcome_time(tsc.outcome);
+        const ScpmResult scpm = run_scpm(ds, options, ui);
+        tell({Method::scpm, {}, nullptr, &scpm, nullptr});
+        const double scpm_time = outcome_time(scpm.outcome);
+        t.at(row, 3) = scpm_time == 0 ? total_code_scpm_unsafe : scpm_time;
+        const TtscResult ttsc = run_ttsc(ds, options, ui);
+        tell({Method::ttsc, {}, &ttsc, nullptr, nullptr});
+        t.at(row, 4) = outcome_time(ttsc.outcome);
     };
     variant(1);
-    s.controls.monotonic_checked = false;
+    options.monotonic = false;
     variant(2);
-    s.controls.lognormal_checked = false;
+    options.lognormal = false;
     variant(3);
-    s.controls.monotonic_checked = true;
+    options.monotonic = true;
     variant(4);
-    for (int col = 2; col <= 4; ++col) t.at(5, col) = animals_used(s);
-
-    s.shell.total_done = 1;
-    return true;
-}
-
-std::string total_cell_text(double value, double scpm_last_unsafe_time) {
-    if (value == total_code_beyond_tmax) return ">TMAX";
-    if (value == total_code_infinite) return "WT infinit";
-    if (value == total_code_scpm_unsafe) return ">" + plain_number(scpm_last_unsafe_time);
-    if (value == total_code_none) return "*******";
-    if (value > 0) return format_3(value);
-    return "";
+    // TTSC, run last, takes every animal: no SCLR exclusion applies to the other columns.
+    for (int col = 2; col <= 4; ++col) t.at(5, col) = ds.ntot;
+    return result;
 }
 
 }  // namespace clearance

@@ -3,19 +3,49 @@
 #include <functional>
 #include <string>
 
-#include "model/session.h"
+#include "methods/sclr_fit.h"
+#include "methods/scpm.h"
+#include "methods/ttsc.h"
+#include "model/dataset.h"
+#include "model/method_options.h"
+#include "model/outcome.h"
+#include "model/outcome_text.h"
+#include "model/sclr_record.h"
+#include "model/total_record.h"
 #include "model/ui.h"
 
 namespace clearance {
 
-// Analysis > "Total Analysis": the four methods under the four pre-processing variants, driven as a
-// user would drive them, switching the two check boxes between runs. A valid stored table is
-// reused. Returns true when the overview is to be shown (false when a check refused the command).
-// after_run is called after every single-method run, so the main window can redraw its plot.
-bool run_total_analysis(Session& s, Ui& ui, const std::function<void()>& after_run = {});
+// One single-method run inside a Total Analysis, with the options it ran under (the check boxes
+// as the Total Analysis set them); exactly one of the results is given.
+struct TotalAnalysisRun {
+    Method method = Method::none;
+    MethodOptions options;
+    const TtscResult* ttsc = nullptr;  // TTSC and TSC
+    const ScpmResult* scpm = nullptr;
+    const SclrResult* sclr = nullptr;
+};
 
-// Text of a Total Analysis cell of rows 1..4, as the overview and its print-out show it.
-std::string total_cell_text(double value, double scpm_last_unsafe_time);
+struct TotalAnalysisResult {
+    // refused with the message of the check that refused it, otherwise a withdrawal-time-free
+    // outcome of kind none: the result is the table.
+    Outcome outcome;
+    TotalRecord table;
+};
+
+// The message of the first failing check of the Total Analysis, "" when all pass.
+std::string total_input_refusal(const Dataset& ds);
+
+// The four methods under the four pre-processing variants, run as a user would run them,
+// switching the two check boxes between runs: SCLR once (from the fits of `fits` when they are
+// current), then for each variant TSC, SCPM and TTSC. each_run sees every single-method run as it
+// ends, so the shell can store it and the main window redraw its plot.
+TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o, const SclrRecord& fits, Ui& ui,
+                                       const std::function<void(const TotalAnalysisRun&)>& each_run = {});
+
+// The value a Total Analysis cell of rows 1..4 holds for a method's outcome: the withdrawal time,
+// or one of the codes of total_record.h.
+double total_cell_value(const Outcome& o);
 
 // Row labels and column headings of the overview.
 extern const char* const total_row_labels[6];    // [1..4] and [5] "used no anim"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <optional>
 #include <unordered_set>
 
 #include "numerics/noncentral_t.h"
@@ -23,30 +24,30 @@ constexpr int progress_steps = 55;
 
 const std::string one_moment = "one moment please";
 
+const std::string too_few_animals_text = "at least 2 animals are needed for a tolerance limit!!!";
+
 void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
 
 }  // namespace
 
-bool ttsc_inputs_ok(const Dataset& ds, Ui& ui) {
-    if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) {
-        refuse(ui, "select a data file!!!");
-        return false;
-    }
+std::string ttsc_input_refusal(const Dataset& ds) {
+    if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) return "select a data file!!!";
     // Written as "not above 0" so that a value that is no number at all is refused as well.
-    if (!(ds.loq > 0)) {
-        refuse(ui, "set a detection limit!!!");
-        return false;
-    }
-    if (!(ds.mrl > 0)) {
-        refuse(ui, "set an MRL!!!");
-        return false;
-    }
-    return true;
+    if (!(ds.loq > 0)) return "set a detection limit!!!";
+    if (!(ds.mrl > 0)) return "set an MRL!!!";
+    return "";
+}
+
+bool ttsc_inputs_ok(const Dataset& ds, Ui& ui) {
+    const std::string refusal = ttsc_input_refusal(ds);
+    if (refusal.empty()) return true;
+    refuse(ui, refusal);
+    return false;
 }
 
 bool ttsc_animals_ok(const Dataset& ds, Ui& ui) {
     if (ds.ntot >= 2) return true;
-    refuse(ui, "at least 2 animals are needed for a tolerance limit!!!");
+    refuse(ui, too_few_animals_text);
     return false;
 }
 
@@ -82,9 +83,8 @@ void safe_times(const Dataset& ds, const PreprocessedSeries& series, TtscRecord&
     }
 }
 
-double tolerance_quantile(int n, const AnalysisSettings& settings) {
-    const double delta = settings.z_conf * std::sqrt(n / settings.animals_per_tank);
-    return noncentral_t_quantile(n - 1, delta, settings.z_conf);
+double tolerance_quantile(int n, double z_conf, double animals_per_tank) {
+    return tolerance_factor_parts(n, z_conf, n / animals_per_tank).t_quantile;
 }
 
 double tolerance_limit(TtscRecord& rec, int n, double t_quantile, bool log_scale) {
@@ -144,64 +144,62 @@ void smooth_wt_list(TtscRecord& rec) { pool_adjacent_violators(rec.wt_mono_.data
 
 namespace {
 
-// The checks a run starts with. A refusal for too few animals also clears wt_result, since the
-// dataset is there and no result may seem to belong to it.
-bool inputs_ok(Session& s, Ui& ui) {
-    if (!ttsc_inputs_ok(s.dataset, ui)) return false;
-    if (!ttsc_animals_ok(s.dataset, ui)) {
-        s.settings.wt_result = 0;
-        return false;
+// The checks a run starts with; the refusal, or nothing.
+std::optional<TtscResult> refusal(const Dataset& ds, Method method, Ui& ui) {
+    TtscResult r;
+    r.outcome.method = method;
+    r.outcome.kind = OutcomeKind::refused;
+    r.outcome.message = ttsc_input_refusal(ds);
+    if (!r.outcome.message.empty()) {
+        refuse(ui, r.outcome.message);
+        return r;
     }
-    return true;
+    if (!ttsc_animals_ok(ds, ui)) {
+        r.outcome.message = too_few_animals_text;
+        r.clears_withdrawal_time = true;
+        return r;
+    }
+    return std::nullopt;
 }
 
-void begin_run(Session& s, Ui& ui, const std::string& method) {
-    s.settings.use_monotonic = s.controls.monotonic_checked ? 1 : -1;
-    s.settings.use_lognormal = s.controls.lognormal_checked ? 1 : -1;
-    s.shell.method_text = method;
+void begin_run(const Dataset& ds, const MethodOptions& o, TtscResult& r, Method method, Ui& ui) {
+    r.outcome.method = method;
     ui.status("");
-    s.sclr.sclr_ok = -1;
-    s.sclr.n_excluded = 0;
-    s.settings.wt_result = 0;
-    preprocess_samples(s.dataset, s.series, s.settings.use_monotonic == 1);
+    preprocess_samples(ds, r.series, o.monotonic);
 }
 
-void show_withdrawal_time(Session& s, double wt) {
+void set_withdrawal_time(TtscResult& r, double wt) {
     // A log-scale limit can pass the largest double when some time lies close to 0 (its log far
     // below the others); no withdrawal time is better than one that reads "Inf".
     if (!std::isfinite(wt)) {
-        s.shell.wt_text = "n.a.";
-        s.settings.wt_result = 0;
+        r.outcome.kind = OutcomeKind::no_safe_time;
+        r.outcome.value = 0;
         return;
     }
-    s.shell.wt_text = format_3(wt);
-    s.settings.wt_result = text_value(s.shell.wt_text);
+    // The withdrawal time is the time as shown, to 3 decimals.
+    r.outcome.kind = OutcomeKind::withdrawal_time;
+    r.outcome.value = hash_rounded_value(wt, 3);
 }
 
-void show_no_withdrawal_time(Session& s, Ui& ui) {
-    s.shell.wt_text = "n.a.";
-    s.settings.wt_result = 0;
+void set_no_withdrawal_time(TtscResult& r, Ui& ui) {
+    r.outcome.kind = OutcomeKind::no_safe_time;
+    r.outcome.value = 0;
+    r.outcome.message = no_safe_time_status;
     ui.status(no_safe_time_status);
 }
 
 }  // namespace
 
-void run_ttsc(Session& s, Ui& ui) {
-    TtscRecord& rec = s.ttsc;
-    s.shell.wt_text.clear();
-    s.shell.method_text.clear();
-    rec.n_test_conc = 0;
-    rec.mrl_index = 0;
-    s.sclr.n_excluded = 0;
-    if (!inputs_ok(s, ui)) return;
-    begin_run(s, ui, "TTSC");
-
-    const Dataset& ds = s.dataset;
-    build_test_conc_list(ds, s.series, rec);
+TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
+    if (auto refused = refusal(ds, Method::ttsc, ui)) return std::move(*refused);
+    TtscResult result;
+    TtscRecord& rec = result.record;
+    begin_run(ds, o, result, Method::ttsc, ui);
+    build_test_conc_list(ds, result.series, rec);
 
     const int n = ds.ntot;
-    const bool log_scale = s.settings.use_lognormal == 1;
-    const double q = tolerance_quantile(n, s.settings);
+    const bool log_scale = o.lognormal;
+    const double q = tolerance_quantile(n, o);
     std::string progress = one_moment;
     ui.status(progress);
     for (int k = 1; k <= rec.n_test_conc; ++k) {
@@ -210,45 +208,48 @@ void run_ttsc(Session& s, Ui& ui) {
             ui.status(progress);
         }
         const double c = rec.test_conc(k);
-        safe_times(ds, s.series, rec, c, c == ds.mrl, false, ui);
+        safe_times(ds, result.series, rec, c, c == ds.mrl, false, ui);
         rec.wt_raw(k) = rec.wt_mono(k) = tolerance_limit(rec, n, q, log_scale);
     }
     for (int k = 1; k <= rec.n_test_conc; ++k)
         if (rec.test_conc(k) == ds.mrl) rec.mrl_index = k;
     smooth_wt_list(rec);
 
-    show_withdrawal_time(s, rec.wt_mono(rec.mrl_index));
+    set_withdrawal_time(result, rec.wt_mono(rec.mrl_index));
     ui.status("");
     // An animal that never gets down to the MRL would enter the limit with a safe time of 0 and
     // shorten the withdrawal time; like TSC, give no withdrawal time then. The list stays for the
     // views.
     for (int a = 1; a <= n; ++a) {
         if (rec.safe_time_at_mrl(a) == 0) {
-            show_no_withdrawal_time(s, ui);
+            set_no_withdrawal_time(result, ui);
             break;
         }
     }
-    s.shell.plot_ready = 1;
+    return result;
 }
 
-void run_tsc(Session& s, Ui& ui) {
-    // TSC first leaves the whole TTSC list, which the main plot draws as the raw curve.
-    run_ttsc(s, ui);
+TtscResult run_tsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
+    // TSC first leaves the whole TTSC list, which the main plot draws as the raw curve. Its checks
+    // are those of TTSC, asked again, so a refused TSC shows its message twice.
+    TtscResult result = run_ttsc(ds, o, ui);
+    if (auto refused = refusal(ds, Method::tsc, ui)) {
+        refused->record = result.record;
+        refused->series = result.series;
+        refused->clears_withdrawal_time = true;
+        return std::move(*refused);
+    }
+    result.outcome = Outcome{};
+    begin_run(ds, o, result, Method::tsc, ui);
 
-    s.shell.wt_text.clear();
-    s.shell.method_text.clear();
-    s.settings.wt_result = 0;
-    if (!inputs_ok(s, ui)) return;
-    begin_run(s, ui, "TSC");
-
-    TtscRecord& rec = s.ttsc;
+    TtscRecord& rec = result.record;
     rec.no_safe_time = 0;
-    safe_times(s.dataset, s.series, rec, s.dataset.mrl, true, true, ui);
+    safe_times(ds, result.series, rec, ds.mrl, true, true, ui);
     if (rec.no_safe_time == 1)
-        show_no_withdrawal_time(s, ui);
+        set_no_withdrawal_time(result, ui);
     else
-        show_withdrawal_time(s, tolerance_limit(rec, s.dataset.ntot, s.settings, s.settings.use_lognormal == 1));
-    s.shell.plot_ready = 1;
+        set_withdrawal_time(result, tolerance_limit(rec, ds.ntot, o, o.lognormal));
+    return result;
 }
 
 }  // namespace clearance

@@ -2,6 +2,7 @@
 
 #include "model/dataset.h"
 #include "model/entry_state.h"
+#include "model/outcome.h"
 #include "model/scpm_record.h"
 #include "model/sclr_record.h"
 #include "model/total_record.h"
@@ -24,6 +25,8 @@ struct Session {
     ScpmRecord scpm;
     SclrRecord sclr;
     TotalRecord total;
+    // What the last method run came to; the views decide from it what to draw and print.
+    Outcome outcome;
 };
 
 }  // namespace clearance

@@ -18,6 +18,21 @@ struct ShellState {
     int disclaimer_toggle = -1;
     std::string method_text;
     std::string wt_text;
+    // True while wt_text holds the blanks a Set or file command put there: the result shown before
+    // no longer fits the settings, but the plots keep its withdrawal-time line.
+    bool wt_text_blanked = false;
+
+    // The withdrawal-time box blanked by a change of the settings or the data.
+    void blank_wt_text() {
+        wt_text = six_blanks;
+        wt_text_blanked = true;
+    }
+    // Both result boxes emptied, as every method run starts.
+    void clear_result_texts() {
+        wt_text.clear();
+        method_text.clear();
+        wt_text_blanked = false;
+    }
 
     // Free texts of the plot window; process-wide so they survive closing the window.
     std::string text_x_axis;

@@ -116,10 +116,17 @@ double noncentral_t_quantile(int df, double delta, double z) {
     return (lo + hi) / 2;
 }
 
+ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n) {
+    ToleranceFactor f;
+    f.delta = z * std::sqrt(effective_n);
+    f.t_quantile = noncentral_t_quantile(n - 1, f.delta, z);
+    f.k = f.t_quantile / std::sqrt(static_cast<double>(n));
+    return f;
+}
+
 double tolerance_factor(int n, double z_conf, double animals_per_tank) {
     if (n < 2) return std::numeric_limits<double>::infinity();
-    const double delta = z_conf * std::sqrt(n / animals_per_tank);
-    return noncentral_t_quantile(n - 1, delta, z_conf) / std::sqrt(static_cast<double>(n));
+    return tolerance_factor_parts(n, z_conf, n / animals_per_tank).k;
 }
 
 }  // namespace clearance

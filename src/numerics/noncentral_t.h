@@ -33,8 +33,18 @@ double noncentral_t_cdf(double t, int df, double delta);
 // NaN.
 double noncentral_t_quantile(int df, double delta, double z);
 
-// The one-sided tolerance factor k = t_q / √n for a sample of n values with df = n − 1 and
-// delta = z_conf·√(n / animals_per_tank), as TTSC, TSC and SCPM form it; +infinity for n < 2.
+// The parts of a one-sided upper tolerance limit of n values (n >= 2) at confidence z: df = n − 1,
+// the noncentrality delta = z·√(effective_n), the quantile t_q and the factor k = t_q / √n.
+// effective_n is n / animals_per_tank for a plain sample (TTSC, TSC, SCPM) and n·v_t / s² for the
+// tank variance of SCLR; every method and the factor verb form their limit through here.
+struct ToleranceFactor {
+    double delta = 0;
+    double t_quantile = 0;
+    double k = 0;
+};
+ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n);
+
+// The factor of a plain sample: effective_n = n / animals_per_tank; +infinity for n < 2.
 double tolerance_factor(int n, double z_conf, double animals_per_tank);
 
 }  // namespace clearance

@@ -4,7 +4,7 @@
 
 #include "reports/report_common.h"
 #include "text/number_format.h"
-#include "text/number_reader.h"
+#include "model/outcome_text.h"
 
 namespace clearance {
 namespace {
@@ -13,21 +13,21 @@ const std::string three_blanks = "   ";
 
 std::string sci(double v) { return format_scientific(v, 3); }
 
-bool is_sclr(const Session& s) { return s.shell.method_text == "SCLR"; }
-bool is_scpm(const Session& s) { return s.shell.method_text == "SCPM"; }
+bool is_sclr(const Session& s) { return shown_method(s) == Method::sclr; }
+bool is_scpm(const Session& s) { return shown_method(s) == Method::scpm; }
 
 // The settings block, from the method to the animals per tank: the same lines in both forms.
 void settings_lines(DocumentBuilder& b, const Session& s) {
-    const std::string& method = s.shell.method_text;
-    b.text("    calculation method:").zone().text(method).end();
+    const Method method = shown_method(s);
+    b.text("    calculation method:").zone().text(s.shell.method_text).end();
     b.text("    confidence level  :").zone().text(confidence_text(s.settings.conf_option)).end();
     b.text("    monotonic         :").zone();
-    if (method == "SCLR")
+    if (method == Method::sclr)
         b.text("not applicable");
     else
         b.text(s.controls.monotonic_checked ? "yes" : "no");
     b.end();
-    if (method == "TTSC" || method == "TSC") {
+    if (method == Method::ttsc || method == Method::tsc) {
         if (s.controls.lognormal_checked)
             b.text("    lognormal/normal  :").zone().text("lognormal").end();
         else
@@ -87,7 +87,7 @@ void preview_page1(DocumentBuilder& b, const Session& s) {
         b.text("    CALCULATED TOLERANCE CONCENTRATIONS").end();
         b.empty_line();
         b.text("     Time").zone().text("C-fit").zone().text("Tolerance").zone().text("C-total").end();
-        const double v = text_value(s.shell.wt_text);
+        const double v = shown_withdrawal_time(s);
         if (v > 0 && v < s.settings.tmax) tolerance_rows(b, s, -2, 2);
     }
 }
@@ -132,7 +132,7 @@ void printed(DocumentBuilder& b, const Session& s) {
         b.text("    CALCULATED TOLERANCE CONCENTRATIONS").end();
         b.empty_line();
         b.text("       Time").zone().text("Cfit").zone().text("tolerance").zone().text("Ctotal").end();
-        if (text_value(s.shell.wt_text) < s.settings.tmax) tolerance_rows(b, s, -2, 1);
+        if (shown_withdrawal_time(s) < s.settings.tmax) tolerance_rows(b, s, -2, 1);
     } else if (is_scpm(s)) {
         scpm_lines(b, s.scpm);
     }
@@ -167,7 +167,7 @@ std::optional<PrintDocument> preview_report(const Session& s, Ui& ui) {
 
 std::optional<PrintDocument> print_report(const Session& s, Ui& ui) {
     if (refuse_without_dataset(s, ui)) return std::nullopt;
-    if (s.shell.method_text.empty() || text_value(s.shell.wt_text) == 0) {
+    if (s.shell.method_text.empty() || shown_withdrawal_time(s) == 0) {
         ui.message(not_analysed, program_message, MessageIcon::question);
         return std::nullopt;
     }

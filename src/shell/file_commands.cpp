@@ -18,8 +18,9 @@ void reset_results(Session& session) {
     session.shell.text_centre.clear();
     session.shell.total_done = 0;
     session.entry.dataset_changed = 0;
-    session.shell.wt_text = six_blanks;
+    session.shell.blank_wt_text();
     session.shell.method_text = ten_blanks;
+    session.outcome = Outcome{};
     session.entry.new_dataset_pending = 0;
 }
 

@@ -10,7 +10,7 @@ namespace clearance {
 namespace {
 
 void invalidate_result(Session& s) {
-    s.shell.wt_text = six_blanks;
+    s.shell.blank_wt_text();
     s.shell.total_done = 0;
 }
 
@@ -78,7 +78,7 @@ SettingResult set_mrl(Session& s, Ui& ui) {
 
 SettingResult set_loq(Session& s, Ui& ui) {
     SettingResult r;
-    s.shell.wt_text = six_blanks;
+    s.shell.blank_wt_text();
     s.sclr.sclr_fitted = -1;
     s.shell.total_done = 0;
     std::string answer = ui.input("enter LOQ (must be >0)", "", plain_number(s.dataset.loq));
@@ -139,12 +139,12 @@ void choose_confidence(Session& s, int option) {
 
 void toggle_monotonic(Session& s) {
     s.controls.monotonic_checked = !s.controls.monotonic_checked;
-    s.shell.wt_text = six_blanks;
+    s.shell.blank_wt_text();
 }
 
 void toggle_lognormal(Session& s) {
     s.controls.lognormal_checked = !s.controls.lognormal_checked;
-    s.shell.wt_text = six_blanks;
+    s.shell.blank_wt_text();
 }
 
 void read_check_boxes(Session& s) {

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "text/number_reader.h"
+
 
 namespace clearance {
 namespace {
@@ -75,6 +77,12 @@ std::string format_hash(double value, int decimals) {
     // A value that rounds to zero shows as a lone point, without a sign.
     std::string sign = (value < 0 && !(int_part.empty() && frac.empty())) ? "-" : "";
     return sign + int_part + "." + frac;
+}
+
+double hash_rounded_value(double value, int decimals) {
+    const std::string shown = format_hash(value, decimals);
+    const ScannedNumber s = scan_leading_number(shown);
+    return s.found ? s.value : 0;
 }
 
 std::string format_scientific(double value, int decimals) {

@@ -15,6 +15,10 @@ inline std::string format_1(double v) { return format_hash(v, 1); }
 inline std::string format_3(double v) { return format_hash(v, 3); }
 inline std::string format_4(double v) { return format_hash(v, 4); }
 
+// The value a "#.###" form shows: value rounded as format_hash rounds it, so a result reported to
+// 3 decimals is that rounded time, equal to what its text says.
+double hash_rounded_value(double value, int decimals);
+
 // "0.000E+00" (decimals = 3) and "0E+00" (decimals = 0): one digit, the decimals, a signed
 // exponent of at least two digits. 250 -> "2.500E+02", 0.01 -> "1E-02".
 std::string format_scientific(double value, int decimals);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "text/number_format.h"
+#include "model/outcome_text.h"
 #include "views/plot_frame.h"
 
 namespace clearance {
@@ -116,14 +117,14 @@ struct PlotPoint {
 };
 
 void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
-    const std::string& method = s.shell.method_text;
-    if (method == "TTSC" || method == "TSC") {
-        const bool raw = method == "TSC";
+    const Method method = shown_method(s);
+    if (method == Method::ttsc || method == Method::tsc) {
+        const bool raw = method == Method::tsc;
         draw_method_curve(c, n_test_conc(s), [&](int k) {
             const double t = raw ? s.ttsc.wt_raw(k) : s.ttsc.wt_mono(k);
             return PlotPoint{f.x(t), f.y(std::log10(s.ttsc.test_conc(k)))};
         });
-    } else if (method == "SCPM") {
+    } else if (method == Method::scpm) {
         draw_method_curve(c, n_scpm_times(s), [&](int k) {
             return PlotPoint{f.x(s.scpm.scpm_time(k)), f.y(s.scpm.scpm_ln_tol(k) / std::log(10.0))};
         });
@@ -154,7 +155,7 @@ void draw_main_plot(Session& s, Canvas& canvas, Ui& ui) {
 
     const double wt = s.settings.wt_result;
     if (ds.mrl > 0 && wt > 0) {
-        if (s.shell.method_text.empty() || !wt_text_marks_a_time(s.shell.wt_text)) return;
+        if (s.shell.method_text.empty() || !wt_text_marks_a_time(s)) return;
         const double x = f.x(wt);
         // One decade above the MRL, taken on the log scale so an MRL near the largest double
         // does not overflow; a line with no finite place is left out, the caption still follows.

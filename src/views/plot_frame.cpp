@@ -15,7 +15,7 @@ bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 // The upper tolerance concentration of the tank at time t, formed from m, s2 and q with the plot's
 // own count of accepted animals; nothing where the tolerance is undefined at t.
 std::optional<double> tolerance_concentration(Session& s, double t, int n_used) {
-    const SclrTolerance tol = sclr_tolerance_at(s, t);
+    const SclrTolerance tol = sclr_tolerance_at(s.dataset, s.sclr, s.settings.animals_per_tank, s.settings.z_conf, t);
     if (!tol.defined || !(tol.s2 >= 0)) return std::nullopt;
     const double c = std::exp(tol.m + tol.q * std::sqrt(tol.s2 / n_used));
     if (!std::isfinite(c)) return std::nullopt;
@@ -102,10 +102,6 @@ void draw_sclr_result(Session& s, Canvas& c, Ui& ui, const LogPlotFrame& f, doub
         for (int a = 1; a <= ntot; ++a)
             if (s.sclr.sclr_slope(a) != 0) draw_animal_data(ds, c, f, a, data_radius);
     }
-}
-
-bool wt_text_marks_a_time(const std::string& wt) {
-    return !(wt.empty() || wt == "n.a." || wt == " > TMAX" || wt == "WT infinit");
 }
 
 std::string picture_number(double value) { return blank_led_number(value); }

@@ -47,9 +47,6 @@ int plotted_animals(const Dataset& ds);
 // while the tolerance curve is drawn; both are emptied afterwards.
 void draw_sclr_result(Session& s, Canvas& c, Ui& ui, const LogPlotFrame& f, double data_radius);
 
-// False for the texts that say there is no withdrawal time to mark: the empty text, "n.a.",
-// " > TMAX" and "WT infinit".
-bool wt_text_marks_a_time(const std::string& wt_text);
 
 // A number as a picture box prints it: a blank in place of the sign of a number that is not
 // negative and no zero before the point (" 12", " .01", "-.5").

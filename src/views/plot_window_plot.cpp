@@ -7,7 +7,7 @@
 
 #include "text/number_reader.h"
 #include "text/number_format.h"
-#include "text/number_reader.h"
+#include "model/outcome_text.h"
 #include "views/plot_frame.h"
 
 namespace clearance {
@@ -126,15 +126,15 @@ struct Placed {
 };
 
 void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
-    const std::string& method = s.shell.method_text;
-    if (method == "TTSC" || method == "TSC") {
-        const bool raw = method == "TSC";
+    const Method method = shown_method(s);
+    if (method == Method::ttsc || method == Method::tsc) {
+        const bool raw = method == Method::tsc;
         const int n = std::clamp(s.ttsc.n_test_conc, 0, TtscRecord::max_test_conc);
         draw_result_curve(c, n, 0, [&](int k) {
             const double t = raw ? s.ttsc.wt_raw(k) : s.ttsc.wt_mono(k);
             return Placed{f.x(t), f.y(std::log10(s.ttsc.test_conc(k)))};
         });
-    } else if (method == "SCPM") {
+    } else if (method == Method::scpm) {
         const int n = std::clamp(s.scpm.n_scpm_times, 0, ScpmRecord::max_times);
         draw_result_curve(c, n, scpm_point_radius, [&](int k) {
             return Placed{f.x(s.scpm.scpm_time(k)), f.y(s.scpm.scpm_ln_tol(k) / std::log(10.0))};
@@ -164,9 +164,9 @@ std::string plot_window_title(const Session& s) {
 
 std::string plot_window_method_caption(const Session& s) {
     if (s.shell.plot_mode != 1) return "";
-    const std::string& m = s.shell.method_text;
-    if (m == "SCPM" || m == "SCLR" || m == "TSC" || m == "TTSC") return m + "-method";
-    return "";
+    const Method m = shown_method(s);
+    if (m == Method::none) return "";
+    return method_name(m) + "-method";
 }
 
 std::string& plot_text(ShellState& shell, PlotText which) {
@@ -192,7 +192,7 @@ void draw_individual_plot(Session& s, Canvas& c, Ui&) {
     const bool animal_exists = a >= 1 && a <= plotted_animals(ds);
     draw_frame(c, f, ds.mrl, Canvas::foreground);
 
-    if (animal_exists && s.sclr.sclr_slope(a) > 0 && s.shell.method_text == "SCLR" && f.time_grid_usable()) {
+    if (animal_exists && s.sclr.sclr_slope(a) > 0 && shown_method(s) == Method::sclr && f.time_grid_usable()) {
         const double c0 = s.sclr.sclr_c0(a);
         const double slope = s.sclr.sclr_slope(a);
         c.set_colour(Canvas::foreground);
@@ -226,7 +226,7 @@ void draw_total_plot(Session& s, Canvas& c, Ui& ui) {
     draw_plot_texts(s.shell, c);
 
     const double wt = s.settings.wt_result;
-    if (wt > 0 && ds.mrl > 0 && wt_text_marks_a_time(s.shell.wt_text)) {
+    if (wt > 0 && ds.mrl > 0 && wt_text_marks_a_time(s)) {
         const double x = f.x(wt);
         const double top = f.y(std::log10(10 * ds.mrl));
         if (!finite(x, top)) return;
@@ -352,8 +352,7 @@ bool choose_total_plot(Session& s, Ui& ui) {
         refuse(ui, "select a data file!!!");
         return false;
     }
-    const std::string& wt = s.shell.wt_text;
-    if (!wt.empty() || text_value(wt) != 0) {
+    if (!s.shell.wt_text.empty()) {
         s.shell.plot_mode = 1;
         return true;
     }
@@ -361,6 +360,6 @@ bool choose_total_plot(Session& s, Ui& ui) {
     return false;
 }
 
-bool plot_analysis_offered(const Session& s) { return s.shell.method_text == "TTSC"; }
+bool plot_analysis_offered(const Session& s) { return shown_method(s) == Method::ttsc; }
 
 }  // namespace clearance

@@ -24,6 +24,7 @@
 #include "gui_test_support.h"
 #include "methods/ttsc.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::gui {
 namespace {
@@ -439,7 +440,7 @@ TEST_F(EntryDialogsTest, DuplicateDatasetFromEntryToTtsc) {
     direct.settings = session_.settings;
     direct.controls = session_.controls;
     clearance::RecordingUi quiet;
-    run_ttsc(direct, quiet);
+    ttsc_command(direct, quiet);
     EXPECT_EQ(direct.shell.wt_text, session_.shell.wt_text);
     EXPECT_EQ(direct.settings.wt_result, session_.settings.wt_result);
 }

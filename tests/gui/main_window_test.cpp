@@ -26,6 +26,7 @@
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
+#include "support/shown_result.h"
 
 namespace clearance::gui {
 namespace {
@@ -310,7 +311,7 @@ TEST_P(SetCommands, ChangeSettingsAndBoxesAsTheyShould) {
     const SetCase& k = GetParam();
     open_fixture();
     session_.dataset.repl = k.repl;
-    session_.shell.wt_text = "12.";
+    session_.shell.wt_text = "12."; sync_result_from_texts(session_);
     session_.shell.total_done = 1;
     window_->box("Text17")->setText("12.");
     const QString box_before = k.box ? text(k.box) : QString();
@@ -412,7 +413,7 @@ TEST_F(MainWindowTest, ConfidenceButtonsSetTheQuantileAndSurviveReopening) {
 }
 
 TEST_F(MainWindowTest, CheckBoxesWriteTheControlsAndBlankTheResult) {
-    session_.shell.wt_text = "12.";
+    session_.shell.wt_text = "12."; sync_result_from_texts(session_);
     auto* mono = window_->findChild<QCheckBox*>("Check1");
     QTest::mouseClick(mono, Qt::LeftButton);
     EXPECT_FALSE(mono->isChecked());

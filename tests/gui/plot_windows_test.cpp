@@ -23,6 +23,8 @@
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
+#include "support/shown_result.h"
 
 namespace clearance::gui {
 namespace {
@@ -88,7 +90,7 @@ protected:
 };
 
 TEST_F(PlotWindows, IndividualPlotOfTheAnimalAskedFor) {
-    analyse(*s_, run_sclr);
+    analyse(*s_, sclr_command);
     ASSERT_EQ(s_->shell.method_text, "SCLR");
     ui_.answer("3");
     show_individual_plot(*s_, ui_, &main_);
@@ -108,7 +110,7 @@ TEST_F(PlotWindows, IndividualPlotOfTheAnimalAskedFor) {
 }
 
 TEST_F(PlotWindows, TheSclrCurveReportsInTheStatusLineAndTheWindowsOwnProgressBox) {
-    analyse(*s_, run_sclr);
+    analyse(*s_, sclr_command);
     ASSERT_EQ(s_->sclr.sclr_ok, 1);
     show_total_plot(*s_, ui_, &main_);
     settle();
@@ -128,7 +130,7 @@ TEST_F(PlotWindows, TheSclrCurveReportsInTheStatusLineAndTheWindowsOwnProgressBo
 TEST_F(PlotWindows, RefusalsOfTheOpeningCommandsOpenNothing) {
     ui_.answer("9");
     show_individual_plot(*s_, ui_, &main_);
-    s_->shell.wt_text.clear();
+    s_->shell.wt_text.clear(); sync_result_from_texts(*s_);
     show_total_plot(*s_, ui_, &main_);
     Session none;
     show_distribution_plot(none, ui_, &main_);
@@ -144,7 +146,7 @@ TEST_F(PlotWindows, RefusalsOfTheOpeningCommandsOpenNothing) {
 }
 
 TEST_F(PlotWindows, TotalPlotAfterTtscScalesReturnAndShowingAgain) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     ASSERT_EQ(s_->shell.method_text, "TTSC");
     s_->shell.text_centre = "cows, 1997";
     show_total_plot(*s_, ui_, &main_);
@@ -184,7 +186,7 @@ TEST_F(PlotWindows, TotalPlotAfterTtscScalesReturnAndShowingAgain) {
 }
 
 TEST_F(PlotWindows, FreeTextsAreWipedAndPrintedOnThePicture) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     s_->shell.text_x_axis = "time (h)";
     show_total_plot(*s_, ui_, &main_);
     settle();
@@ -207,7 +209,7 @@ TEST_F(PlotWindows, FreeTextsAreWipedAndPrintedOnThePicture) {
 }
 
 TEST_F(PlotWindows, PlotAnalysisLeadsToTheDetailedPlotAndBack) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     show_total_plot(*s_, ui_, &main_);
     settle();
     PlotWindow* w = open_plot_window_instance();
@@ -237,7 +239,7 @@ TEST_F(PlotWindows, PlotAnalysisLeadsToTheDetailedPlotAndBack) {
 }
 
 TEST_F(PlotWindows, AnIndividualPlotAfterADetourThroughTheDetailedPlotShowsTheAnimal) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     show_total_plot(*s_, ui_, &main_);
     settle();
     open_plot_window_instance()->action("dev")->trigger();
@@ -254,7 +256,7 @@ TEST_F(PlotWindows, AnIndividualPlotAfterADetourThroughTheDetailedPlotShowsTheAn
 }
 
 TEST_F(PlotWindows, DistributionPlotAfterTsc) {
-    analyse(*s_, run_tsc);
+    analyse(*s_, tsc_command);
     ASSERT_EQ(s_->shell.method_text, "TSC");
     show_distribution_plot(*s_, ui_, &main_);
     settle();
@@ -276,7 +278,7 @@ TEST_F(PlotWindows, DistributionPlotAfterTsc) {
 }
 
 TEST_F(PlotWindows, PrintPlotPutsTheWindowImageAcrossThePrintableWidth) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     PdfPrinting pdf;
@@ -311,7 +313,7 @@ TEST_F(PlotWindows, PrintPlotPutsTheWindowImageAcrossThePrintableWidth) {
 }
 
 TEST_F(PlotWindows, CancelledPdfQuestionPrintsNothing) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     PdfPrinting pdf;  // next_file empty: Cancel
     show_distribution_plot(*s_, ui_, &main_);
     settle();
@@ -323,7 +325,7 @@ TEST_F(PlotWindows, CancelledPdfQuestionPrintsNothing) {
 }
 
 TEST_F(PlotWindows, SavePlotAsWritesEachFormatFromTheDrawingCode) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     show_total_plot(*s_, ui_, &main_);
@@ -378,7 +380,7 @@ TEST_F(PlotWindows, SavePlotAsWritesEachFormatFromTheDrawingCode) {
 }
 
 TEST_F(PlotWindows, EachWindowSavesItsOwnPicture) {
-    analyse(*s_, run_ttsc);
+    analyse(*s_, ttsc_command);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QString answer;

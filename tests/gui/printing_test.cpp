@@ -23,6 +23,7 @@
 #include "text/number_reader.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance::gui {
 namespace {
@@ -185,7 +186,7 @@ protected:
         session_.settings.tmax = 50;
         session_.settings.scale_cmax = 4;
         ui_.answer_defaults();
-        run_ttsc(session_, ui_);
+        ttsc_command(session_, ui_);
         ASSERT_EQ(session_.shell.method_text, "TTSC");
         ASSERT_NE(text_value(session_.shell.wt_text), 0) << session_.shell.wt_text;
     }

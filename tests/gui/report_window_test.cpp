@@ -18,6 +18,8 @@
 #include "reports/text_sink.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
+#include "support/shown_result.h"
 
 namespace clearance::gui {
 namespace {
@@ -98,7 +100,7 @@ protected:
 };
 
 TEST_F(ReportWindowTest, OpensOnPageOneWithItsMenus) {
-    open(&run_ttsc);
+    open(&ttsc_command);
     EXPECT_EQ(window_->windowTitle(), "ZEV Report Form");
     EXPECT_EQ(window_->objectName(), "report");
     QStringList captions, names;
@@ -120,7 +122,7 @@ TEST_F(ReportWindowTest, OpensOnPageOneWithItsMenus) {
 }
 
 TEST_F(ReportWindowTest, NextPageAndPreviousPageTurnBetweenTheTwoPages) {
-    open(&run_scpm);
+    open(&scpm_command);
     ASSERT_EQ(session_.shell.method_text, "SCPM");
     window_->action("nextpage")->trigger();
     EXPECT_EQ(window_->current_page(), 2);
@@ -140,16 +142,16 @@ TEST_F(ReportWindowTest, NextPageAndPreviousPageTurnBetweenTheTwoPages) {
 }
 
 TEST_F(ReportWindowTest, PageTwoOfTtscIsAnEmptyPicture) {
-    open(&run_ttsc);
+    open(&ttsc_command);
     window_->action("nextpage")->trigger();
     EXPECT_TRUE(window_->picture()->page().lines.empty());
     EXPECT_FALSE(has_ink(window_->picture()->image())) << "the page 1 text is cleared away";
 }
 
 TEST_F(ReportWindowTest, ADrawnPageKeepsWhatItShowedUntilAPageIsDrawnAgain) {
-    open(&run_ttsc);
+    open(&ttsc_command);
     const auto shown = lines_of(window_->picture()->page());
-    session_.shell.method_text = "TSC";
+    session_.shell.method_text = "TSC"; sync_result_from_texts(session_);
     session_.controls.lognormal_checked = false;
     settle();
     EXPECT_EQ(lines_of(window_->picture()->page()), shown);
@@ -162,7 +164,7 @@ TEST_F(ReportWindowTest, ADrawnPageKeepsWhatItShowedUntilAPageIsDrawnAgain) {
 }
 
 TEST_F(ReportWindowTest, ALongPageCanBeScrolledTo) {
-    open(&run_sclr, 40);
+    open(&sclr_command, 40);
     ASSERT_EQ(session_.shell.method_text, "SCLR");
     window_->action("nextpage")->trigger();
     settle();
@@ -183,7 +185,7 @@ TEST_F(ReportWindowTest, ALongPageCanBeScrolledTo) {
 }
 
 TEST_F(ReportWindowTest, ReturnClosesTheWindowAndSaysSo) {
-    open(&run_ttsc);
+    open(&ttsc_command);
     QSignalSpy returned(window_.data(), &ReportWindow::returned);
     window_->action("ret")->trigger();
     EXPECT_EQ(returned.count(), 1);
@@ -204,7 +206,7 @@ TEST(ReportPreviewCommand, ChecksThenShowsPageOneOverTheMainWindow) {
     EXPECT_EQ(main.report_window(), nullptr);
 
     build_study(session);
-    session.shell.method_text.clear();
+    session.shell.method_text.clear(); sync_result_from_texts(session);
     main.action("rep_pre")->trigger();
     EXPECT_EQ(ui.message_texts().back(), "(re-)analyse the data file with single method!!!");
     EXPECT_EQ(main.report_window(), nullptr);
@@ -212,7 +214,7 @@ TEST(ReportPreviewCommand, ChecksThenShowsPageOneOverTheMainWindow) {
     // A TTSC run without a withdrawal time is shown all the same: the preview only needs the method.
     ui.answer_defaults();
     main.action("TT")->trigger();
-    session.shell.wt_text = "n.a.";
+    session.shell.wt_text = "n.a."; sync_result_from_texts(session);
     main.action("rep_pre")->trigger();
     ReportWindow* report = main.report_window();
     ASSERT_NE(report, nullptr);

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../../fuzz/invariants.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -104,7 +105,7 @@ TEST(Invariants, ALogScaleLimitBeyondTheLargestDoubleIsNoWithdrawalTime) {
     auto s = invariants::opened_session(bytes_of(fs::path(CLEARANCE_TEST_DATA) / "fuzz/ttsc_log_limit_overflows.zev"),
                                         RunSettings{2, 1, 0});
     ASSERT_TRUE(s);
-    for (auto run : {run_ttsc, run_tsc}) {
+    for (auto run : {ttsc_command, tsc_command}) {
         RecordingUi ui;
         s->settings.wt_result = 7;
         run(*s, ui);

@@ -18,6 +18,7 @@
 #include "methods/sclr_fit.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -141,7 +142,7 @@ TEST(SclrCrossCheck, RatesLieNearTheExactCensoredMaximumLikelihood) {
         auto s = simulated_study(draw, study % 2 == 0 ? 1 : 2);
         RecordingUi ui;
         ui.set_keep_progress_history(false);
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         for (int a = 1; a <= s->dataset.ntot; ++a) {
             if (s->sclr.sclr_slope(a) == 0) continue;
             SCOPED_TRACE(::testing::Message() << "study " << study << " animal " << a);

@@ -8,6 +8,7 @@
 #include "shell/settings_commands.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -138,7 +139,7 @@ TEST(SclrFitAnimal, WithoutCensoredReplicatesTheLeastSquaresLineIsTheFit) {
     const std::vector<double> y = {560, 300, 150, 85, 45, 26};
     auto s = DatasetBuilder().loq(0.5).times(schedule).concs(y).session();
     ScriptedUi ui;
-    fit_sclr_animal(*s, ui, 1, 1, 1);
+    fit_sclr_animal(s->dataset, s->sclr, ui, 1, 1, 1);
     const Line want = least_squares(schedule, y);
     EXPECT_EQ(s->sclr.fit_failed, -1);
     EXPECT_NEAR(s->sclr.sclr_c0(1), std::exp(want.a0), 1e-9 * std::exp(want.a0));
@@ -150,7 +151,7 @@ TEST(SclrFitAnimal, WithoutCensoredReplicatesTheLeastSquaresLineIsTheFit) {
 TEST(SclrFitAnimal, CensoredReplicatesPullTheFitAwayFromTheStartAndLowerTheDeviance) {
     auto s = DatasetBuilder().loq(20).times(schedule).concs({560, 300, 150, 85, 10, 6}).session();
     ScriptedUi ui;
-    fit_sclr_animal(*s, ui, 1, 1, 1);
+    fit_sclr_animal(s->dataset, s->sclr, ui, 1, 1, 1);
     ASSERT_EQ(s->sclr.fit_failed, -1);
     const SclrStart start = sclr_initial_estimates(s->dataset, 1);
     const CensoredObservations obs = sclr_observations(s->dataset, 1);
@@ -168,7 +169,7 @@ TEST(SclrFitAnimal, ShowsTheAttemptAndTheIterationsInTheTwoBoxes) {
     auto s = DatasetBuilder().loq(20).times(schedule).concs({560, 300, 150, 85, 10, 6}).session();
     s->sclr.last_iteration = 7;  // left by an earlier solver run
     ScriptedUi ui;
-    fit_sclr_animal(*s, ui, 1, 0.5, 2);
+    fit_sclr_animal(s->dataset, s->sclr, ui, 1, 0.5, 2);
     ASSERT_FALSE(ui.progress_texts().empty());
     EXPECT_EQ(ui.progress_texts().front(), "ATTEMPT: 2");
     const std::vector<std::string> status = ui.status_texts();
@@ -210,7 +211,7 @@ TEST_P(SclrExclusion, Animal4) {
     const ExclusionCase& c = GetParam();
     auto s = with_good_animals().animal(c.animal4).session();
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
 
     const auto messages = ui.messages();
     if (c.message.empty()) {
@@ -267,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SclrExclusionOfAnAnimal, KeepsTheInterceptAndSpreadOfItsLastAttempt) {
     auto s = with_good_animals().animal(at_schedule({5, 10, 20, 40})).session();
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     const Line want = least_squares({12, 24, 36, 48}, {5, 10, 20, 40});
     EXPECT_EQ(s->sclr.sclr_slope(4), 0);
     EXPECT_NEAR(s->sclr.sclr_c0(4), std::exp(want.a0), 1e-9);
@@ -279,7 +280,7 @@ TEST(SclrExclusionOfAnAnimal, BeforeAnyAttemptTheEarlierValuesStay) {
     s->sclr.sclr_c0(4) = 123;
     s->sclr.sclr_ln_s(4) = -1.5;
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_EQ(s->sclr.sclr_c0(4), 123);
     EXPECT_EQ(s->sclr.sclr_ln_s(4), -1.5);
 }
@@ -291,7 +292,7 @@ TEST(SclrExclusionOfAnAnimal, EveryExcludedAnimalHasItsOwnMessageInOrder) {
                  .animal(at_schedule({400, 210, 100, 52, 30, 14}))
                  .session();
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{zero_text, too_few_text}));
     EXPECT_EQ(s->sclr.n_excluded, 2);
     EXPECT_NE(s->sclr.sclr_slope(6), 0);

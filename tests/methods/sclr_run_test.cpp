@@ -11,6 +11,7 @@
 #include "shell/settings_commands.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -63,7 +64,7 @@ TEST(RunSclr, RefusesWithTheFirstFailingCheck) {
         s->shell.method_text = "TTSC";
         c.spoil(s->dataset);
         ScriptedUi ui;
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         ASSERT_EQ(ui.messages().size(), 1u);
         EXPECT_EQ(ui.messages()[0].text, c.message);
         EXPECT_EQ(ui.messages()[0].title, "program-message");
@@ -86,7 +87,7 @@ TEST(RunSclr, ACvIsNotNeededForReplicatedData) {
                  .animal({{12, {410, 420}}, {24, {200, 190}}, {36, {120, 125}}, {48, {60, 63}}})
                  .session();
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(s->shell.method_text, "SCLR");
 }
@@ -94,7 +95,7 @@ TEST(RunSclr, ACvIsNotNeededForReplicatedData) {
 TEST(RunSclr, EndsWithTheMethodTextAndAPlotToDraw) {
     auto s = study();
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(s->shell.method_text, "SCLR");
     EXPECT_EQ(s->shell.plot_ready, 1);
@@ -112,7 +113,7 @@ TEST(RunSclr, EndsWithTheMethodTextAndAPlotToDraw) {
 TEST(RunSclr, FitsOnceAndAgainOnlyAfterTheLoqCommand) {
     auto s = study();
     ScriptedUi first;
-    run_sclr(*s, first);
+    sclr_command(*s, first);
     const double slope2 = s->sclr.sclr_slope(2);
     const auto fitting = [](const std::string& t) { return starts_with(t, "fitting animal: "); };
     ASSERT_EQ(count(first.status_texts(), [](const std::string& t) { return t == "done fitting!!!! "; }), 1);
@@ -123,7 +124,7 @@ TEST(RunSclr, FitsOnceAndAgainOnlyAfterTheLoqCommand) {
     s->settings.animals_per_tank = 2;
     choose_confidence(*s, 2);
     ScriptedUi second;
-    run_sclr(*s, second);
+    sclr_command(*s, second);
     EXPECT_EQ(count(second.status_texts(), fitting), 0);
     EXPECT_EQ(count(second.status_texts(), [](const std::string& t) { return t == "done fitting!!!! "; }), 0);
     EXPECT_EQ(s->sclr.sclr_slope(2), slope2);
@@ -135,7 +136,7 @@ TEST(RunSclr, FitsOnceAndAgainOnlyAfterTheLoqCommand) {
     loq.answer("20");
     set_loq(*s, loq);
     ScriptedUi third;
-    run_sclr(*s, third);
+    sclr_command(*s, third);
     EXPECT_GT(count(third.status_texts(), fitting), 0);
     EXPECT_EQ(s->sclr.sclr_slope(2), slope2);
 }
@@ -146,14 +147,14 @@ TEST(RunSclr, RecountsTheExcludedAnimalsWhenAnotherMethodClearedTheCount) {
     for (int i = 1; i <= 6; ++i) s->dataset.sample_conc(3, i, 1) = 30.0 * i;
     compute_derived_fields(s->dataset);
     ScriptedUi first;
-    run_sclr(*s, first);
+    sclr_command(*s, first);
     ASSERT_EQ(s->sclr.n_excluded, 1);
     ASSERT_EQ(first.messages().size(), 1u);
 
     s->sclr.n_excluded = 0;  // as TTSC, TSC and SCPM leave it
     s->sclr.sclr_ok = -1;
     ScriptedUi second;
-    run_sclr(*s, second);
+    sclr_command(*s, second);
     EXPECT_EQ(s->sclr.n_excluded, 1);
     EXPECT_EQ(s->sclr.n_used, 3);
     EXPECT_EQ(s->sclr.sclr_ok, 1);
@@ -165,7 +166,7 @@ TEST(RunSclr, AReadOfTheFileStartsTheFitsAfresh) {
     ScriptedUi ui;
     open_dataset_file(*s, ui, CLEARANCE_EXAMPLES "/single_below_loq.zev", "single_below_loq.zev");
     ASSERT_GT(s->dataset.ntot, 0);
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     ASSERT_EQ(s->sclr.sclr_fitted, 1);
     open_dataset_file(*s, ui, CLEARANCE_EXAMPLES "/single_below_loq.zev", "single_below_loq.zev");
     EXPECT_EQ(s->sclr.sclr_fitted, -1);
@@ -180,7 +181,7 @@ TEST(RunSclr, ExampleStudiesGiveAWithdrawalTimeWithItsTable) {
         ScriptedUi ui;
         ASSERT_TRUE(open_dataset_file(*s, ui, std::string(CLEARANCE_EXAMPLES "/") + name, name).ok);
         ui.clear();
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         EXPECT_EQ(s->shell.method_text, "SCLR");
         EXPECT_EQ(s->sclr.sclr_ok, 1);
         EXPECT_GT(s->settings.wt_result, 0);

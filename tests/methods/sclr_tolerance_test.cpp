@@ -11,6 +11,7 @@
 #include "text/number_format.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -28,7 +29,7 @@ struct Fit {
 };
 
 // Single-replicate animals sampled at 10, 20 and 30 (mean time 20, Sxx 200, three observations
-// each), CV 0.1. The fits are put into the record as current, so run_sclr goes straight to the
+// each), CV 0.1. The fits are put into the record as current, so sclr_command goes straight to the
 // tolerance stage with them.
 std::unique_ptr<Session> with_fits(const std::vector<Fit>& fits, double mrl = 1, double tmax = 50) {
     DatasetBuilder b;
@@ -62,7 +63,7 @@ TEST(SclrToleranceAt, CombinesSpreadEstimationAndAnalyticalVariance) {
         SCOPED_TRACE(::testing::Message() << "t=" << c.t << " tank=" << c.tank << " option=" << c.conf_option);
         auto s = with_fits(parallel);
         ScriptedUi ui;
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         s->settings.animals_per_tank = c.tank;
         s->settings.z_conf = c.conf_option == 2 ? z_conf_99 : z_conf_95;
 
@@ -73,7 +74,7 @@ TEST(SclrToleranceAt, CombinesSpreadEstimationAndAnalyticalVariance) {
         const double z = s->settings.z_conf;
         const double q = noncentral_t_quantile(2, z * std::sqrt(3 * tank_var / s2), z);
 
-        const SclrTolerance tol = sclr_tolerance_at(*s, c.t);
+        const SclrTolerance tol = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, c.t);
         ASSERT_TRUE(tol.defined);
         EXPECT_EQ(tol.n_used, 3);
         EXPECT_NEAR(tol.m, std::log(200.0) - 0.1 * c.t, 1e-12);
@@ -87,32 +88,32 @@ TEST(SclrToleranceAt, CombinesSpreadEstimationAndAnalyticalVariance) {
 TEST(SclrToleranceAt, ALargerTankLowersTheLimit) {
     auto s = with_fits({{100, 0.08}, {300, 0.1}, {150, 0.12}, {250, 0.09}});
     ScriptedUi ui;
-    run_sclr(*s, ui);
-    const double one = sclr_tolerance_at(*s, 30).log_limit();
+    sclr_command(*s, ui);
+    const double one = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 30).log_limit();
     s->settings.animals_per_tank = 5;
-    EXPECT_LT(sclr_tolerance_at(*s, 30).log_limit(), one);
+    EXPECT_LT(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 30).log_limit(), one);
 }
 
 TEST(SclrToleranceAt, SingleDataFollowTheCurrentCvAtEveryCall) {
     auto s = with_fits(parallel);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_NEAR(s->sclr.sclr_analytical_var, 0.01, 1e-15);
-    const double before = sclr_tolerance_at(*s, 10).q;
+    const double before = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 10).q;
     s->dataset.cv_method = 0.3;
-    const double after = sclr_tolerance_at(*s, 10).q;
-    EXPECT_NEAR(s->sclr.sclr_analytical_var, 0.09, 1e-15);
+    const double after = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 10).q;
+    EXPECT_NEAR(s->sclr.sclr_analytical_var, 0.01, 1e-15) << "a lookup writes nothing";
     EXPECT_NE(before, after);
 }
 
 TEST(SclrToleranceAt, NotDefinedWithoutAStageOrAfterAnotherMethodChangedTheCount) {
     auto s = with_fits(parallel);
-    EXPECT_FALSE(sclr_tolerance_at(*s, 10).defined) << "no stage has run";
+    EXPECT_FALSE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 10).defined) << "no stage has run";
     ScriptedUi ui;
-    run_sclr(*s, ui);
-    ASSERT_TRUE(sclr_tolerance_at(*s, 10).defined);
+    sclr_command(*s, ui);
+    ASSERT_TRUE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 10).defined);
     s->sclr.n_excluded = 1;  // the count no longer matches the fits
-    EXPECT_FALSE(sclr_tolerance_at(*s, 10).defined);
+    EXPECT_FALSE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 10).defined);
 }
 
 // ---- how many animals ----------------------------------------------------------------------
@@ -120,7 +121,7 @@ TEST(SclrToleranceAt, NotDefinedWithoutAStageOrAfterAnotherMethodChangedTheCount
 TEST(SclrToleranceStage, ThreeAnimalsAreEnoughAndTwoAreNot) {
     auto three = with_fits({{100, 0.1}, {200, 0.1}, {0, 0}, {400, 0.1}});
     ScriptedUi ui3;
-    run_sclr(*three, ui3);
+    sclr_command(*three, ui3);
     EXPECT_EQ(three->sclr.n_excluded, 1);
     EXPECT_EQ(three->sclr.n_used, 3);
     EXPECT_EQ(three->sclr.sclr_ok, 1);
@@ -129,7 +130,7 @@ TEST(SclrToleranceStage, ThreeAnimalsAreEnoughAndTwoAreNot) {
     auto two = with_fits({{100, 0.1}, {0, 0}, {0, 0}, {400, 0.1}});
     two->settings.wt_result = 17;
     ScriptedUi ui2;
-    run_sclr(*two, ui2);
+    sclr_command(*two, ui2);
     EXPECT_EQ(two->sclr.n_used, 2);
     EXPECT_EQ(ui2.last_status(), not_enough_text);
     EXPECT_EQ(two->shell.wt_text, "");
@@ -137,7 +138,7 @@ TEST(SclrToleranceStage, ThreeAnimalsAreEnoughAndTwoAreNot) {
     EXPECT_EQ(two->sclr.sclr_ok, -1);
     EXPECT_EQ(two->sclr.sclr_table_rows, 0);
     EXPECT_EQ(two->shell.method_text, "SCLR") << "the command still completes";
-    EXPECT_FALSE(sclr_tolerance_at(*two, 10).defined);
+    EXPECT_FALSE(sclr_tolerance_at(two->dataset, two->sclr, two->settings.animals_per_tank, two->settings.z_conf, 10).defined);
 }
 
 // ---- the withdrawal-time search ------------------------------------------------------------
@@ -152,7 +153,7 @@ TEST(SclrWithdrawalTime, CoarseGridAddsTheStepToARunningValue) {
         SCOPED_TRACE(c.tmax);
         auto s = with_fits(parallel, 1e-3, c.tmax);
         ScriptedUi ui;
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         std::vector<std::string> coarse;
         for (const auto& t : ui.status_texts())
             if (t.rfind("calculating tolerance  ", 0) == 0) coarse.push_back(t);
@@ -170,7 +171,7 @@ TEST(SclrWithdrawalTime, AFrameOfZeroLengthIsOnePoint) {
     // A step of zero would never leave time 0.
     auto s = with_fits(parallel, 1e-3, 0);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     int coarse = 0;
     for (const auto& t : ui.status_texts())
         if (t.rfind("calculating tolerance  ", 0) == 0) ++coarse;
@@ -181,7 +182,7 @@ TEST(SclrWithdrawalTime, AFrameOfZeroLengthIsOnePoint) {
 TEST(SclrWithdrawalTime, ThirtyHoursEndsTheCoarseScanAt29Point7) {
     auto s = with_fits(parallel, 1e-3, 30);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     // No crossing: the fine scan runs from 25.7 to 33.7 and leaves the first value beyond.
     EXPECT_NEAR(s->settings.wt_result, 33.7, 0.05);
     EXPECT_EQ(s->shell.wt_text, " > TMAX");
@@ -193,7 +194,7 @@ TEST(SclrWithdrawalTime, ACurveThatTurnsUpHasNoWithdrawalTime) {
     auto s = with_fits({{100, 0.02}, {200, 0.1}, {400, 0.3}}, 1);
     s->settings.wt_result = 17;
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_EQ(s->shell.wt_text, "WT infinit");
     EXPECT_EQ(s->settings.wt_result, 17);
     EXPECT_EQ(s->sclr.sclr_table_rows, 0);
@@ -223,13 +224,13 @@ TEST(SclrWithdrawalTime, ACrossingWithinTwoTenthsOfTmaxIsBeyondTmax) {
         SCOPED_TRACE(crossing);
         auto s = with_fits(parallel, 1, 50);
         ScriptedUi ui;
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         // Put the MRL on the limit at that point; the limit falls steadily through it.
-        s->dataset.mrl = sclr_tolerance_at(*s, crossing).concentration();
-        ASSERT_GT(sclr_tolerance_at(*s, fine_point(c.step - 1)).concentration(), s->dataset.mrl);
-        ASSERT_GT(sclr_tolerance_at(*s, 49.5).concentration(), s->dataset.mrl);
-        ASSERT_LE(sclr_tolerance_at(*s, 50).concentration(), s->dataset.mrl);
-        run_sclr(*s, ui);
+        s->dataset.mrl = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, crossing).concentration();
+        ASSERT_GT(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, fine_point(c.step - 1)).concentration(), s->dataset.mrl);
+        ASSERT_GT(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 49.5).concentration(), s->dataset.mrl);
+        ASSERT_LE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 50).concentration(), s->dataset.mrl);
+        sclr_command(*s, ui);
         EXPECT_EQ(s->settings.wt_result, crossing);
         EXPECT_EQ(s->shell.wt_text, c.beyond ? " > TMAX" : format_3(crossing));
         EXPECT_EQ(s->sclr.sclr_table_rows, 41);
@@ -239,7 +240,7 @@ TEST(SclrWithdrawalTime, ACrossingWithinTwoTenthsOfTmaxIsBeyondTmax) {
 TEST(SclrWithdrawalTime, ALimitBelowTheMrlFromTheStartGivesZeroAndNoTable) {
     auto s = with_fits(parallel, 1e6);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_EQ(s->settings.wt_result, 0);
     EXPECT_EQ(s->shell.wt_text, ".");
     EXPECT_EQ(s->sclr.sclr_table_rows, 0);
@@ -249,14 +250,14 @@ TEST(SclrWithdrawalTime, ALimitBelowTheMrlFromTheStartGivesZeroAndNoTable) {
 TEST(SclrWithdrawalTime, FindsTheFirstFinePointAtOrBelowTheMrl) {
     auto s = with_fits(parallel, 1000);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_GT(s->settings.wt_result, 30);
     EXPECT_LT(s->settings.wt_result, 40);
     EXPECT_EQ(s->shell.wt_text, format_3(s->settings.wt_result));
     EXPECT_EQ(ui.last_status(), "");
     EXPECT_EQ(ui.last_progress(), "");
-    EXPECT_LE(sclr_tolerance_at(*s, s->settings.wt_result).concentration(), 1000);
-    EXPECT_GT(sclr_tolerance_at(*s, s->settings.wt_result - 0.1).concentration(), 1000);
+    EXPECT_LE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, s->settings.wt_result).concentration(), 1000);
+    EXPECT_GT(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, s->settings.wt_result - 0.1).concentration(), 1000);
 }
 
 TEST(SclrWithdrawalTime, ALongTimeFrameFindsTheSameCrossingAsAShortOne) {
@@ -266,12 +267,12 @@ TEST(SclrWithdrawalTime, ALongTimeFrameFindsTheSameCrossingAsAShortOne) {
     auto short_frame = with_fits(parallel, 1450, 50);
     auto long_frame = with_fits(parallel, 1450, 1000);
     ScriptedUi ui;
-    run_sclr(*short_frame, ui);
-    run_sclr(*long_frame, ui);
+    sclr_command(*short_frame, ui);
+    sclr_command(*long_frame, ui);
     const double wt = long_frame->settings.wt_result;
     EXPECT_NEAR(wt, short_frame->settings.wt_result, 0.11);
-    EXPECT_LE(sclr_tolerance_at(*long_frame, wt).concentration(), 1450);
-    EXPECT_GT(sclr_tolerance_at(*long_frame, wt - 0.1).concentration(), 1450);
+    EXPECT_LE(sclr_tolerance_at(long_frame->dataset, long_frame->sclr, long_frame->settings.animals_per_tank, long_frame->settings.z_conf, wt).concentration(), 1450);
+    EXPECT_GT(sclr_tolerance_at(long_frame->dataset, long_frame->sclr, long_frame->settings.animals_per_tank, long_frame->settings.z_conf, wt - 0.1).concentration(), 1450);
 }
 
 // ---- the table -----------------------------------------------------------------------------
@@ -279,9 +280,9 @@ TEST(SclrWithdrawalTime, ALongTimeFrameFindsTheSameCrossingAsAShortOne) {
 TEST(SclrToleranceTable, FortyOneRowsAroundTheWithdrawalTime) {
     auto s = with_fits(parallel);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     s->settings.wt_result = 36;
-    ASSERT_TRUE(sclr_tolerance_table(*s));
+    ASSERT_TRUE(sclr_tolerance_table(s->dataset, method_options(*s), s->sclr, s->settings.wt_result));
     ASSERT_EQ(s->sclr.sclr_table_rows, 41);
     EXPECT_NEAR(s->sclr.sclr_mean_c0, 700.0 / 3, 1e-12);
     EXPECT_NEAR(s->sclr.sclr_mean_slope, 0.1, 1e-15);
@@ -289,7 +290,7 @@ TEST(SclrToleranceTable, FortyOneRowsAroundTheWithdrawalTime) {
         SCOPED_TRACE(row);
         const double t = 34 + 0.1 * (row - 1);
         const double cfit = 700.0 / 3 * std::exp(-0.1 * t);
-        const double total = sclr_tolerance_at(*s, t).concentration();
+        const double total = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, t).concentration();
         EXPECT_NEAR(s->sclr.sclr_table_cfit(row), cfit, 1e-9 * cfit);
         EXPECT_NEAR(s->sclr.sclr_table_total(row), total, 1e-9 * total);
         EXPECT_NEAR(s->sclr.sclr_table_margin(row), total - cfit, 1e-9 * total);
@@ -300,15 +301,15 @@ TEST(SclrToleranceTable, FortyOneRowsAroundTheWithdrawalTime) {
 TEST(SclrToleranceTable, RowsBeforeTimeZeroTakeTheToleranceAtZero) {
     auto s = with_fits(parallel);
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     s->settings.wt_result = 1;
-    ASSERT_TRUE(sclr_tolerance_table(*s));
-    const double at_zero = sclr_tolerance_at(*s, 0).concentration();
+    ASSERT_TRUE(sclr_tolerance_table(s->dataset, method_options(*s), s->sclr, s->settings.wt_result));
+    const double at_zero = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 0).concentration();
     EXPECT_NEAR(s->sclr.sclr_table_total(1), at_zero, 1e-9 * at_zero);
     EXPECT_NEAR(s->sclr.sclr_table_total(10), at_zero, 1e-9 * at_zero);
     EXPECT_NEAR(s->sclr.sclr_table_cfit(1), 700.0 / 3 * std::exp(0.1), 1e-9);
     s->settings.wt_result = 0;
-    ASSERT_TRUE(sclr_tolerance_table(*s));
+    ASSERT_TRUE(sclr_tolerance_table(s->dataset, method_options(*s), s->sclr, s->settings.wt_result));
     EXPECT_EQ(s->sclr.sclr_table_rows, 0);
 }
 
@@ -365,7 +366,7 @@ TEST(SclrToleranceStage, ReplicatedDataPoolTheUsedAnimalsOverAllDegreesOfFreedom
     }
     s->sclr.sclr_fitted = 1;
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     ASSERT_EQ(s->sclr.n_used, 3);
     const double ss1 = sq(100, 110) + sq(120, 110) + sq(50, 45) + sq(40, 45) + sq(20, 22.5) + sq(25, 22.5);
     const double ss2 = sq(200, 210) + sq(220, 210) + sq(90, 95) + sq(100, 95) + sq(50, 47.5) + sq(45, 47.5);
@@ -385,7 +386,7 @@ TEST(SclrToleranceStage, ReplicatedDataPoolTheUsedAnimalsOverAllDegreesOfFreedom
     const double leverage = 1.0 / 6 + (t - 20) * (t - 20) / 400;
     const double ve = leverage * (ss1 / 3 + ss2 / 3 + ss3 / 3) / 3;
     const double vt = (ss1 + ss2 + ss3) / 12 + (s2 - ve);
-    const SclrTolerance tol = sclr_tolerance_at(*s, t);
+    const SclrTolerance tol = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, t);
     ASSERT_TRUE(tol.defined);
     EXPECT_NEAR(tol.q, noncentral_t_quantile(2, z_conf_95 * std::sqrt(3 * vt / s2), z_conf_95), 1e-9);
 }
@@ -424,7 +425,7 @@ TEST(SclrToleranceStage, UndefinedVariancesStopTheStage) {
         s->settings.wt_result = 17;
         s->sclr.sclr_table_rows = 41;
         ScriptedUi ui;
-        run_sclr(*s, ui);
+        sclr_command(*s, ui);
         EXPECT_EQ(ui.last_status(), undefined_text);
         EXPECT_EQ(s->shell.wt_text, "");
         EXPECT_EQ(s->settings.wt_result, 17);
@@ -432,7 +433,7 @@ TEST(SclrToleranceStage, UndefinedVariancesStopTheStage) {
         EXPECT_EQ(s->sclr.sclr_table_rows, 0);
         EXPECT_EQ(s->shell.method_text, "SCLR");
         EXPECT_EQ(s->shell.plot_ready, 1);
-        EXPECT_FALSE(sclr_tolerance_at(*s, 10).defined);
+        EXPECT_FALSE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 10).defined);
     }
 }
 
@@ -442,14 +443,14 @@ TEST(SclrToleranceStage, AnUndefinedTableRowUndoesTheWithdrawalTime) {
     // about 58.6 every scan point is defined, but the table reaches on to 60.6.
     auto s = with_fits({{100, 0.1}, {130, 0.1}, {170, 0.1}}, 10, 100);
     ScriptedUi probe;  // a crossing near 40 leaves the variances in place
-    run_sclr(*s, probe);
-    ASSERT_TRUE(sclr_tolerance_at(*s, 59).defined);
-    ASSERT_FALSE(sclr_tolerance_at(*s, 60).defined);
-    s->dataset.mrl = sclr_tolerance_at(*s, 58.55).concentration();
+    sclr_command(*s, probe);
+    ASSERT_TRUE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 59).defined);
+    ASSERT_FALSE(sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 60).defined);
+    s->dataset.mrl = sclr_tolerance_at(s->dataset, s->sclr, s->settings.animals_per_tank, s->settings.z_conf, 58.55).concentration();
     s->settings.wt_result = 17;
 
     ScriptedUi ui;
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     EXPECT_EQ(ui.last_status(), undefined_text);
     EXPECT_EQ(s->shell.wt_text, "");
     EXPECT_EQ(s->settings.wt_result, 17);

@@ -11,6 +11,8 @@
 #include "methods/censored_solver.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "model/outcome_text.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -62,7 +64,7 @@ TEST(RunScpm, RefusesMissingInputsInOrder) {
         s->shell.method_text = "TTSC";
         s->scpm.n_scpm_times = 3;
         ScriptedUi ui;
-        run_scpm(*s, ui);
+        scpm_command(*s, ui);
 
         ASSERT_EQ(ui.messages().size(), 1u) << c.name;
         EXPECT_EQ(ui.messages()[0].text, c.message) << c.name;
@@ -163,7 +165,7 @@ TEST(RunScpm, ValuesAtTheLoqNeverReachTheCensoredFitThroughRounding) {
     auto s = b.session();
     s->controls.monotonic_checked = true;
     ScriptedUi ui;
-    run_scpm(*s, ui);
+    scpm_command(*s, ui);
 
     for (int a = 1; a <= 5; ++a) {
         EXPECT_EQ(s->scpm.scpm_work_conc(a, 3), loq) << a;
@@ -229,7 +231,7 @@ TEST(ScpmTimeStatistics, SingleValueHasNoSpreadAndTakesNoPartInTheSmallest) {
     EXPECT_TRUE(std::isnan(rec.scpm_sd_ln(1)));
     EXPECT_DOUBLE_EQ(rec.scpm_min_sd, log_moments_of({8, 4, 2}).sd);
 
-    AnalysisSettings settings;
+    MethodOptions settings;
     scpm_tolerance_limits(rec, settings);
     EXPECT_EQ(rec.scpm_has_limit(1), 0);
     EXPECT_TRUE(std::isnan(rec.scpm_ln_tol(1)));
@@ -288,7 +290,7 @@ TEST_P(ScpmToleranceLimits, AddTheToleranceFactorTimesTheSpread) {
     set_values(rec, 1, 12, v);
     ScriptedUi ui;
     scpm_time_statistics(rec, 1, ui);
-    AnalysisSettings settings;
+    MethodOptions settings;
     settings.z_conf = c.z_conf;
     settings.animals_per_tank = c.animals_per_tank;
     scpm_tolerance_limits(rec, settings);
@@ -336,13 +338,12 @@ TEST_P(ScpmWithdrawalTime, IsTheFirstSafeTimeAfterTheLastUnsafeOne) {
         rec.scpm_ln_tol(k) = c.ln_tol[k - 1];
         rec.scpm_n_at_time(k) = std::isnan(c.ln_tol[k - 1]) ? 1 : 6;
     }
-    s->settings.wt_result = 99;
     ScriptedUi ui;
-    scpm_withdrawal_time(*s, ui);
+    const Outcome o = scpm_withdrawal_time(rec, s->dataset.mrl, ui);
 
     EXPECT_EQ(rec.scpm_last_unsafe_time, c.last_unsafe);
-    EXPECT_EQ(s->settings.wt_result, c.wt);
-    EXPECT_EQ(s->shell.wt_text, c.wt_text);
+    EXPECT_EQ(outcome_time(o), c.wt);
+    EXPECT_EQ(withdrawal_time_text(o), c.wt_text);
     EXPECT_EQ(ui.last_status(), c.no_safe_message ? scpm_no_safe_time_status : "");
 }
 
@@ -378,7 +379,7 @@ TEST(RunScpm, TenAnimalsGiveLimitsWithNineDegreesOfFreedom) {
     s->sclr.n_excluded = 3;
     s->sclr.sclr_ok = 1;
     ScriptedUi ui;
-    run_scpm(*s, ui);
+    scpm_command(*s, ui);
 
     EXPECT_TRUE(ui.messages().empty());
     EXPECT_EQ(s->shell.method_text, "SCPM");
@@ -409,8 +410,8 @@ TEST(RunScpm, MonotonicCheckBoxSmoothsTheSeries) {
     plain->controls.monotonic_checked = false;
     mono->controls.monotonic_checked = true;
     ScriptedUi ui1, ui2;
-    run_scpm(*plain, ui1);
-    run_scpm(*mono, ui2);
+    scpm_command(*plain, ui1);
+    scpm_command(*mono, ui2);
 
     EXPECT_EQ(plain->settings.use_monotonic, -1);
     EXPECT_EQ(mono->settings.use_monotonic, +1);

@@ -11,6 +11,7 @@
 #include "shell/settings_commands.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -44,7 +45,7 @@ TEST(TotalAnalysis, RefusalsInTheirOrderLeaveEverythingElseAlone) {
         s->dataset.repl = c.repl;
         s->total.at(1, 4) = 7;
         ScriptedUi ui;
-        EXPECT_FALSE(run_total_analysis(*s, ui));
+        EXPECT_FALSE(total_analysis_command(*s, ui));
         EXPECT_EQ(ui.message_texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(ui.messages()[0].title, "program-message");
         EXPECT_EQ(s->total.at(1, 4), 7);
@@ -53,7 +54,7 @@ TEST(TotalAnalysis, RefusalsInTheirOrderLeaveEverythingElseAlone) {
     }
     Session empty;
     ScriptedUi ui;
-    EXPECT_FALSE(run_total_analysis(empty, ui));
+    EXPECT_FALSE(total_analysis_command(empty, ui));
     EXPECT_EQ(ui.message_texts(), std::vector<std::string>{"select a data file!!!"});
 }
 
@@ -64,12 +65,12 @@ TEST(TotalAnalysis, EveryCellIsTheSingleMethodRunUnderItsVariant) {
         SCOPED_TRACE(example);
         auto total = open_example(example);
         RecordingUi ui;
-        ASSERT_TRUE(run_total_analysis(*total, ui));
+        ASSERT_TRUE(total_analysis_command(*total, ui));
         EXPECT_EQ(total->shell.total_done, 1);
 
         auto single = open_example(example);
         RecordingUi quiet;
-        run_sclr(*single, quiet);
+        sclr_command(*single, quiet);
         double sclr = single->settings.wt_result;
         if (single->shell.wt_text == " > TMAX") sclr = 9999;
         if (single->shell.wt_text == "WT infinit") sclr = 9998;
@@ -83,12 +84,12 @@ TEST(TotalAnalysis, EveryCellIsTheSingleMethodRunUnderItsVariant) {
             SCOPED_TRACE(row);
             single->controls.monotonic_checked = mono[row];
             single->controls.lognormal_checked = lognormal[row];
-            run_tsc(*single, quiet);
+            tsc_command(*single, quiet);
             EXPECT_EQ(total->total.at(row, 2), single->settings.wt_result);
-            run_scpm(*single, quiet);
+            scpm_command(*single, quiet);
             double scpm = single->settings.wt_result == 0 ? 9991 : single->settings.wt_result;
             EXPECT_EQ(total->total.at(row, 3), scpm);
-            run_ttsc(*single, quiet);
+            ttsc_command(*single, quiet);
             EXPECT_EQ(total->total.at(row, 4), single->settings.wt_result);
         }
         for (int col = 2; col <= 4; ++col) EXPECT_EQ(total->total.at(5, col), single->dataset.ntot);
@@ -102,7 +103,7 @@ TEST(TotalAnalysis, EveryCellIsTheSingleMethodRunUnderItsVariant) {
 TEST(TotalAnalysis, AStoredTableIsShownAgainUntilASettingInvalidatesIt) {
     auto s = open_example("single_below_loq.zev");
     RecordingUi first;
-    ASSERT_TRUE(run_total_analysis(*s, first));
+    ASSERT_TRUE(total_analysis_command(*s, first));
     TotalRecord stored = s->total;
     EXPECT_FALSE(first.status_texts().empty());
 
@@ -112,7 +113,7 @@ TEST(TotalAnalysis, AStoredTableIsShownAgainUntilASettingInvalidatesIt) {
     set_tmax(*s, tmax);
     RecordingUi second;
     s->total.at(2, 2) = 1234;  // a recomputation would overwrite this
-    EXPECT_TRUE(run_total_analysis(*s, second));
+    EXPECT_TRUE(total_analysis_command(*s, second));
     EXPECT_TRUE(second.events().empty());
     EXPECT_EQ(s->total.at(2, 2), 1234);
     EXPECT_EQ(s->shell.method_text, "");
@@ -124,14 +125,14 @@ TEST(TotalAnalysis, AStoredTableIsShownAgainUntilASettingInvalidatesIt) {
     set_mrl(*s, mrl);
     EXPECT_EQ(s->shell.total_done, 0);
     RecordingUi third;
-    EXPECT_TRUE(run_total_analysis(*s, third));
+    EXPECT_TRUE(total_analysis_command(*s, third));
     EXPECT_FALSE(third.status_texts().empty());
     EXPECT_EQ(s->total.at(2, 2), stored.at(2, 2));
 
     // So does the confidence choice.
     choose_confidence(*s, 2);
     RecordingUi fourth;
-    EXPECT_TRUE(run_total_analysis(*s, fourth));
+    EXPECT_TRUE(total_analysis_command(*s, fourth));
     EXPECT_FALSE(fourth.status_texts().empty());
     EXPECT_GE(s->total.at(1, 4), stored.at(1, 4));
 }
@@ -147,7 +148,7 @@ TEST(TotalAnalysis, CodesForResultsWithoutAWithdrawalTime) {
     s->settings.tmax = 20;
     s->shell.plot_ready = 1;
     RecordingUi ui;
-    ASSERT_TRUE(run_total_analysis(*s, ui));
+    ASSERT_TRUE(total_analysis_command(*s, ui));
     for (int row = 1; row <= 4; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(s->total.at(row, 3), 9991);

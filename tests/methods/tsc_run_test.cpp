@@ -8,6 +8,7 @@
 #include "methods/ttsc.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -27,7 +28,7 @@ std::unique_ptr<Session> ten_animals_safe_at_24() {
 TEST(RunTsc, TenAnimalsAllSafeAt24) {
     auto s = ten_animals_safe_at_24();
     ScriptedUi ui;
-    run_tsc(*s, ui);
+    tsc_command(*s, ui);
     EXPECT_EQ(s->shell.wt_text, "24.84");
     EXPECT_DOUBLE_EQ(s->settings.wt_result, 24.84);
     EXPECT_EQ(s->shell.method_text, "TSC");
@@ -53,7 +54,7 @@ TEST(RunTsc, AnimalsWithoutSafeTimeAreNamedAndNoLimitIsGiven) {
                  .concs({100, 30, 40})
                  .session();
     ScriptedUi ui;
-    run_tsc(*s, ui);
+    tsc_command(*s, ui);
     EXPECT_EQ(s->shell.wt_text, "n.a.");
     EXPECT_EQ(s->settings.wt_result, 0);
     EXPECT_EQ(s->shell.method_text, "TSC");
@@ -92,7 +93,7 @@ TEST_P(InputChecks, TtscRefusesWithOneMessage) {
     s->settings.wt_result = 12.5;
     s->shell.plot_ready = 0;
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     ASSERT_EQ(ui.messages().size(), 1u);
     EXPECT_EQ(ui.messages()[0].text, c.message);
     EXPECT_EQ(ui.messages()[0].title, "program-message");
@@ -111,7 +112,7 @@ TEST_P(InputChecks, TscRefusesTwiceOnceForItsTtscRun) {
     c.spoil(*s);
     s->settings.wt_result = 12.5;
     ScriptedUi ui;
-    run_tsc(*s, ui);
+    tsc_command(*s, ui);
     EXPECT_EQ(ui.message_texts(), (std::vector<std::string>{c.message, c.message}));
     EXPECT_EQ(s->shell.wt_text, "");
     EXPECT_EQ(s->shell.method_text, "");

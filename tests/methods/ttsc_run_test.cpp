@@ -8,6 +8,7 @@
 #include "text/number_format.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -50,7 +51,7 @@ TEST(RunTtsc, LateRiseStudyWorkedByHand) {
     s->sclr.sclr_ok = 1;
     s->sclr.n_excluded = 4;
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     const TtscRecord& rec = s->ttsc;
 
     // Safe times of the three animals at each test concentration, read off the data.
@@ -96,7 +97,7 @@ TEST(RunTtsc, LateRiseStudyWorkedByHand) {
 TEST(RunTtsc, StatusLineShowsTheMovingProgressSign) {
     auto s = late_rise_study();
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     std::vector<std::string> expected = {"", "one moment please"};
     for (int k = 1; k <= 10; ++k) expected.push_back(std::string(k, ' ') + "one moment please");
     expected.push_back("");
@@ -109,7 +110,7 @@ TEST(RunTtsc, ProgressSignStopsAfterFiftyFiveSteps) {
     for (int a = 1; a <= 10; ++a) b.concs({90.0 + a, 70.0 + a, 50.0 + a, 30.0 + a, 20.0 + a, 10.0 + a, 5.0 + a, 0.2});
     auto s = b.session();
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     ASSERT_GT(s->ttsc.n_test_conc, 55);
     const auto statuses = ui.status_texts();
     ASSERT_EQ(statuses.size(), 2u + 55u + 1u);
@@ -120,7 +121,7 @@ TEST(RunTtsc, ProgressSignStopsAfterFiftyFiveSteps) {
 TEST(RunTtsc, MrlEqualToTheLastConcentrationIsListedTwice) {
     auto s = late_rise_study(4);
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     const TtscRecord& rec = s->ttsc;
     ASSERT_EQ(rec.n_test_conc, 10);
     EXPECT_EQ(rec.test_conc(1), 4);
@@ -137,7 +138,7 @@ TEST(RunTtsc, MrlEqualToTheLastConcentrationIsListedTwice) {
 TEST(RunTtsc, AnimalNeverReachingTheMrlGivesNoWithdrawalTime) {
     auto s = late_rise_study(3);
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     const TtscRecord& rec = s->ttsc;
     EXPECT_EQ(s->shell.wt_text, "n.a.");
     EXPECT_EQ(s->settings.wt_result, 0);
@@ -159,7 +160,7 @@ TEST(RunTtsc, LogScaleAndRegressionFollowTheCheckBoxes) {
     s->controls.monotonic_checked = true;
     s->controls.lognormal_checked = true;
     ScriptedUi ui;
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     EXPECT_EQ(s->settings.use_monotonic, 1);
     EXPECT_EQ(s->settings.use_lognormal, 1);
     // Animal 1's 8 and 20 are pooled to 12.65, still above the MRL.
@@ -182,8 +183,8 @@ TEST(RunTtsc, NinetyNinePercentGivesALongerWithdrawalTime) {
     s99->settings.conf_option = 2;
     s99->settings.z_conf = z_conf_99;
     ScriptedUi ui;
-    run_ttsc(*s95, ui);
-    run_ttsc(*s99, ui);
+    ttsc_command(*s95, ui);
+    ttsc_command(*s99, ui);
     EXPECT_GT(s99->settings.wt_result, s95->settings.wt_result);
 }
 

@@ -7,6 +7,7 @@
 #include "reports/analysis_report.h"
 #include "reports/text_sink.h"
 #include "support/scripted_ui.h"
+#include "support/shown_result.h"
 
 namespace clearance {
 namespace {
@@ -29,8 +30,8 @@ std::unique_ptr<Session> analysed(const std::string& method, const std::string& 
     s->settings.tmax = 50;
     s->settings.animals_per_tank = 1;
     s->settings.wt_result = wt_result;
-    s->shell.method_text = method;
-    s->shell.wt_text = wt_text;
+    s->shell.method_text = method; sync_result_from_texts(*s);
+    s->shell.wt_text = wt_text; sync_result_from_texts(*s);
     for (int a = 1; a <= 4; ++a) {
         s->sclr.sclr_c0(a) = 100 * a;
         s->sclr.sclr_slope(a) = 0.05;

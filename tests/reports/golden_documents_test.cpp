@@ -23,6 +23,7 @@
 #include "reports/wt_list_report.h"
 #include "text/number_format.h"
 #include "support/scripted_ui.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -128,20 +129,20 @@ std::vector<GoldenCase> golden_cases() {
         {"preprocessed_listing", [] { return listing(rising_singles, print_preprocessed_data); }},
         {"wt_list",
          [] {
-             auto s = study_after(run_ttsc);
+             auto s = study_after(ttsc_command);
              testing::ScriptedUi ui;
              return document_text(print_wt_list(*s, ui));
          }},
-        {"report_ttsc_printed", [] { return report_text(*study_after(run_ttsc), false); }},
+        {"report_ttsc_printed", [] { return report_text(*study_after(ttsc_command), false); }},
         {"report_tsc_preview_normal",
-         [] { return report_text(*study_after(run_tsc, false, /*boxes_checked=*/false), true); }},
-        {"report_scpm_preview", [] { return report_text(*study_after(run_scpm), true); }},
-        {"report_scpm_printed", [] { return report_text(*study_after(run_scpm), false); }},
-        {"report_sclr_preview", [] { return report_text(*study_after(run_sclr, true), true); }},
-        {"report_sclr_printed", [] { return report_text(*study_after(run_sclr, true), false); }},
+         [] { return report_text(*study_after(tsc_command, false, /*boxes_checked=*/false), true); }},
+        {"report_scpm_preview", [] { return report_text(*study_after(scpm_command), true); }},
+        {"report_scpm_printed", [] { return report_text(*study_after(scpm_command), false); }},
+        {"report_sclr_preview", [] { return report_text(*study_after(sclr_command, true), true); }},
+        {"report_sclr_printed", [] { return report_text(*study_after(sclr_command, true), false); }},
         {"total_analysis",
          [] {
-             auto s = study_after([](Session& s, Ui& ui) { run_total_analysis(s, ui); }, true);
+             auto s = study_after([](Session& s, Ui& ui) { total_analysis_command(s, ui); }, true);
              EXPECT_EQ(s->shell.total_done, 1);
              testing::ScriptedUi ui;
              return document_text(print_total_analysis(*s, ui));

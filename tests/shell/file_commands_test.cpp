@@ -5,6 +5,7 @@
 #include "dataset/dataset_test_support.h"
 #include "shell/file_commands.h"
 #include "support/scripted_ui.h"
+#include "support/shown_result.h"
 
 namespace clearance::testing {
 namespace {
@@ -22,8 +23,8 @@ std::unique_ptr<Session> busy_session() {
     s->shell.text_y_axis = "ug/kg";
     s->shell.text_centre = "study";
     s->shell.total_done = 1;
-    s->shell.wt_text = "84";
-    s->shell.method_text = "TTSC";
+    s->shell.wt_text = "84"; sync_result_from_texts(*s);
+    s->shell.method_text = "TTSC"; sync_result_from_texts(*s);
     s->shell.plot_ready = 0;
     s->shell.file_browsing = 1;
     s->entry.dataset_changed = 1;
@@ -84,7 +85,7 @@ TEST(OpenDatasetFile, FailedReadKeepsTheDatasetAndSaysFileDoesNotExist) {
         ScriptedUi first;
         ASSERT_TRUE(open_dataset_file(*s, first, test_data("duplicate_3_animals.zev"), "good.zev").ok);
         const auto before = std::make_unique<Dataset>(s->dataset);
-        s->shell.wt_text = "84";
+        s->shell.wt_text = "84"; sync_result_from_texts(*s);
         s->shell.plot_ready = 0;
         s->shell.file_browsing = 1;
         s->settings.tmax = 120;

@@ -5,6 +5,7 @@
 #include "model/session.h"
 #include "shell/settings_commands.h"
 #include "support/scripted_ui.h"
+#include "support/shown_result.h"
 
 namespace clearance {
 namespace {
@@ -22,7 +23,7 @@ std::unique_ptr<Session> loaded_session() {
     s->settings.scale_cmax = 3;
     s->shell.plot_ready = 1;
     s->shell.total_done = 1;
-    s->shell.wt_text = "24.84";
+    s->shell.wt_text = "24.84"; sync_result_from_texts(*s);
     s->sclr.sclr_fitted = 1;
     return s;
 }

@@ -11,6 +11,8 @@
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
+#include "support/shown_result.h"
 
 namespace clearance {
 namespace {
@@ -27,7 +29,7 @@ std::unique_ptr<Session> listed() {
     s->dataset.mrl = 1;
     s->settings.tmax = 50;
     s->settings.wt_result = 25;
-    s->shell.method_text = "TTSC";
+    s->shell.method_text = "TTSC"; sync_result_from_texts(*s);
     const std::vector<double> conc = {1, 2, 5, 10};
     const std::vector<double> mono = {25, 20, 20, 10};
     const std::vector<double> raw = {25, 18, 22, 10};
@@ -181,7 +183,7 @@ TEST(DetailedTtscPlot, AfterARealTtscRunTheLineNeverRises) {
     s->settings.tmax = 80;
     ScriptedUi ui;
     ui.answer_defaults();
-    run_ttsc(*s, ui);
+    ttsc_command(*s, ui);
     ASSERT_EQ(s->shell.method_text, "TTSC");
     ASSERT_GE(s->ttsc.n_test_conc, 2);
     RecordingCanvas c = draw(*s);

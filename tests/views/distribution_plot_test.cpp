@@ -11,6 +11,7 @@
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
 
 namespace clearance {
 namespace {
@@ -207,7 +208,7 @@ TEST(DistributionCommand, TimesOfARealTscRun) {
                  .session();
     ScriptedUi ui;
     ui.answer_defaults();
-    run_tsc(*s, ui);
+    tsc_command(*s, ui);
     ASSERT_EQ(s->shell.method_text, "TSC");
     ScriptedUi check;
     ASSERT_TRUE(check_distribution_plot(*s, check));

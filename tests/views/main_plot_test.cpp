@@ -11,6 +11,8 @@
 #include "model/recording_ui.h"
 #include "support/dataset_builder.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
+#include "support/shown_result.h"
 
 namespace clearance {
 namespace {
@@ -171,8 +173,8 @@ TEST_P(MainPlotWithdrawalTime, LineAndCaptionFollowTheResultTexts) {
     const WtCase& k = GetParam();
     auto s = two_sample_session(k.mrl);
     s->settings.wt_result = k.wt_result;
-    s->shell.method_text = k.method_text;
-    s->shell.wt_text = k.wt_text;
+    s->shell.method_text = k.method_text; sync_result_from_texts(*s);
+    s->shell.wt_text = k.wt_text; sync_result_from_texts(*s);
     RecordingCanvas c = draw(*s);
 
     std::vector<Op> wt_lines;
@@ -261,7 +263,7 @@ double y_of(double conc) { return 3230 - (std::log10(conc) + 2) * 576; }  // sca
 
 std::unique_ptr<Session> ttsc_session(const std::string& method) {
     auto s = two_sample_session();
-    s->shell.method_text = method;
+    s->shell.method_text = method; sync_result_from_texts(*s);
     s->ttsc.n_test_conc = 3;
     const double conc[] = {0, 0.5, 2, 10};
     const double raw[] = {0, 30, 20, 5};
@@ -300,7 +302,7 @@ TEST(MainPlot, OtherMethodTextsDrawNoCurve) {
 
 TEST(MainPlot, ScpmCurveBreaksWhereATimePointHasNoLimit) {
     auto s = two_sample_session();
-    s->shell.method_text = "SCPM";
+    s->shell.method_text = "SCPM"; sync_result_from_texts(*s);
     s->scpm.n_scpm_times = 4;
     const double t[] = {0, 10, 20, 30, 40};
     const double ln_tol[] = {0, std::log(50.0), std::log(8.0), std::nan(""), std::log(0.2)};
@@ -344,7 +346,7 @@ std::unique_ptr<Session> sclr_study() {
 TEST(MainPlot, SclrResultDrawsMeanAndToleranceCurvesThenTheData) {
     auto s = sclr_study();
     RecordingUi run_ui;
-    run_sclr(*s, run_ui);
+    sclr_command(*s, run_ui);
     ASSERT_EQ(s->sclr.sclr_ok, 1);
     RecordingCanvas c;
     RecordingUi ui;
@@ -375,7 +377,7 @@ TEST(MainPlot, SclrResultDrawsMeanAndToleranceCurvesThenTheData) {
 TEST(MainPlot, SclrToleranceBelowTheMrlAtTimeZeroDrawsNoToleranceCurve) {
     auto s = sclr_study();
     RecordingUi run_ui;
-    run_sclr(*s, run_ui);
+    sclr_command(*s, run_ui);
     ASSERT_EQ(s->sclr.sclr_ok, 1);
     s->dataset.mrl = 1e9;
     RecordingCanvas c;
@@ -388,7 +390,7 @@ TEST(MainPlot, SclrToleranceBelowTheMrlAtTimeZeroDrawsNoToleranceCurve) {
 TEST(MainPlot, UndefinedToleranceIsSkippedNotDrawn) {
     auto s = sclr_study();
     RecordingUi run_ui;
-    run_sclr(*s, run_ui);
+    sclr_command(*s, run_ui);
     ASSERT_EQ(s->sclr.sclr_ok, 1);
     RecordingCanvas with_tolerance;
     RecordingUi ui1;
@@ -411,7 +413,7 @@ TEST(MainPlot, UndefinedToleranceIsSkippedNotDrawn) {
 TEST(MainPlot, ExcludedAnimalsLoseTheirDataUnderAnSclrResult) {
     auto s = sclr_study();
     RecordingUi run_ui;
-    run_sclr(*s, run_ui);
+    sclr_command(*s, run_ui);
     s->sclr.sclr_slope(2) = 0;
     s->sclr.n_excluded = 1;
     RecordingCanvas c;

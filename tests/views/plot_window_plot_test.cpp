@@ -13,6 +13,8 @@
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
+#include "shell/analysis_commands.h"
+#include "support/shown_result.h"
 
 namespace clearance {
 namespace {
@@ -95,7 +97,7 @@ TEST(PlotWindowFrame, AxesTicksAndScaleLabelsAtScaleOneAndAHalf) {
         auto s = three_animals();
         s->shell.plot_mode = k.plot_mode;
         s->shell.plot_animal = 1;
-        s->shell.wt_text = six_blanks;
+        s->shell.wt_text = six_blanks; sync_result_from_texts(*s);
         RecordingCanvas c;
         RecordingUi ui;
         draw_plot_window(*s, c, ui);
@@ -153,7 +155,7 @@ TEST(IndividualPlot, ShowsOneAnimalAndTheWithdrawalTimeFromTheMrlDown) {
     auto s = three_animals();
     s->shell.plot_mode = -1;
     s->shell.plot_animal = 3;
-    s->shell.method_text = "TTSC";
+    s->shell.method_text = "TTSC"; sync_result_from_texts(*s);
     s->settings.wt_result = 30;
     s->shell.text_x_axis = "hours";
     RecordingCanvas c = draw(*s, draw_individual_plot);
@@ -218,7 +220,7 @@ TEST(IndividualPlot, FittedLineOnlyAfterSclrAndOnlyForAnIncludedAnimal) {
     auto s = fitted_study();
     ScriptedUi ui;
     ui.answer_defaults();
-    run_sclr(*s, ui);
+    sclr_command(*s, ui);
     ASSERT_EQ(s->shell.method_text, "SCLR");
     ASSERT_GT(s->sclr.sclr_slope(2), 0);
     s->shell.plot_animal = 2;
@@ -239,7 +241,7 @@ TEST(IndividualPlot, FittedLineOnlyAfterSclrAndOnlyForAnIncludedAnimal) {
     EXPECT_EQ(circles_of_radius(excluded, 30).size(), 6u);
 
     s->sclr.sclr_slope(2) = 0.05;
-    s->shell.method_text = "TTSC";
+    s->shell.method_text = "TTSC"; sync_result_from_texts(*s);
     RecordingCanvas after_ttsc = draw(*s, draw_individual_plot);
     EXPECT_EQ(after_ttsc.ops_of(Kind::point).size(), frame_points);
 }
@@ -248,7 +250,7 @@ TEST(TotalPlot, SclrCurvesWriteTheProgressTextsAndEmptyThem) {
     auto s = fitted_study();
     ScriptedUi run_ui;
     run_ui.answer_defaults();
-    run_sclr(*s, run_ui);
+    sclr_command(*s, run_ui);
     ASSERT_EQ(s->sclr.sclr_ok, 1);
     s->shell.plot_mode = 1;
 
@@ -268,7 +270,7 @@ TEST(TotalPlot, SclrCurvesWriteTheProgressTextsAndEmptyThem) {
 
 // A TTSC list of three entries and the withdrawal time 12.5 at the MRL of 1.
 void set_ttsc_result(Session& s, const std::string& method) {
-    s.shell.method_text = method;
+    s.shell.method_text = method; sync_result_from_texts(s);
     s.ttsc.n_test_conc = 3;
     const double conc[] = {0, 1, 10, 100};
     const double mono[] = {0, 12.5, 10, 6};
@@ -279,7 +281,7 @@ void set_ttsc_result(Session& s, const std::string& method) {
         s.ttsc.wt_raw(k) = raw[k];
     }
     s.settings.wt_result = 12.5;
-    s.shell.wt_text = "12.5";
+    s.shell.wt_text = "12.5"; sync_result_from_texts(s);
 }
 
 TEST(TotalPlot, MethodCurvesJoinTheListWithoutRingsExceptForScpm) {
@@ -350,7 +352,7 @@ TEST(TotalPlot, NoWithdrawalTimeLineForTextsThatNameNone) {
         auto s = three_animals();
         s->shell.plot_mode = 1;
         set_ttsc_result(*s, "TTSC");
-        s->shell.wt_text = wt;
+        s->shell.wt_text = wt; sync_result_from_texts(*s);
         RecordingCanvas c = draw(*s, draw_total_plot);
         EXPECT_EQ(dotted(c).size(), 1u);  // the MRL only
         const auto texts = c.texts();
@@ -363,7 +365,7 @@ TEST(TotalPlot, AReplicateAtZeroIsLeftOutAndTheRestDrawn) {
     auto s = three_animals();
     s->dataset.sample_conc(2, 3, 1) = 0;
     s->shell.plot_mode = 1;
-    s->shell.wt_text = six_blanks;
+    s->shell.wt_text = six_blanks; sync_result_from_texts(*s);
     RecordingCanvas c = draw(*s, draw_total_plot);
     EXPECT_EQ(circles_of_radius(c, 30).size(), 8u);
 }
@@ -569,7 +571,7 @@ TEST(PlotOpening, TotalPlotNeedsDataAndAResultText) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         auto s = k.with_data ? three_animals() : std::make_unique<Session>();
-        s->shell.wt_text = k.wt_text;
+        s->shell.wt_text = k.wt_text; sync_result_from_texts(*s);
         ScriptedUi ui;
         EXPECT_EQ(choose_total_plot(*s, ui), k.shown);
         EXPECT_EQ(s->shell.plot_mode, k.shown ? 1 : -1);
@@ -583,17 +585,17 @@ TEST(PlotOpening, TotalPlotNeedsDataAndAResultText) {
 TEST(PlotOpening, PlotAnalysisOnlyAfterTtsc) {
     Session s;
     for (const char* m : {"TSC", "SCPM", "SCLR", "", "          "}) {
-        s.shell.method_text = m;
+        s.shell.method_text = m; sync_result_from_texts(s);
         EXPECT_FALSE(plot_analysis_offered(s)) << m;
     }
-    s.shell.method_text = "TTSC";
+    s.shell.method_text = "TTSC"; sync_result_from_texts(s);
     EXPECT_TRUE(plot_analysis_offered(s));
 }
 
 TEST(PlotWindowCaptions, DrawTheBoxTextsInBold) {
     auto s = three_animals();
     s->shell.plot_mode = 1;
-    s->shell.method_text = "TTSC";
+    s->shell.method_text = "TTSC"; sync_result_from_texts(*s);
     RecordingCanvas c;
     draw_plot_window_captions(*s, c);
     const auto texts = c.ops_of(Kind::text);
