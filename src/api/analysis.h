@@ -27,7 +27,9 @@ namespace clearance {
 
 struct AnalysisOptions {
     Method method = Method::none;  // none: the Total Analysis
-    MethodOptions options;         // pre-processing, confidence, animals per tank, Tmax
+    // Pre-processing, confidence, animals per tank, Tmax. A Tmax of 0 or less takes the time frame
+    // opening the file sets (from the dataset's last sampling time), as the desktop program does.
+    MethodOptions options = {true, true, 1, z_conf_95, 1, 0};
 };
 
 // A message box the run would have shown.

@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "cli/method_cli.h"
+#include "model/outcome_text.h"
 #include "methods/sclr_fit.h"
 #include "text/number_format.h"
 #include "shell/analysis_commands.h"
@@ -56,7 +57,7 @@ std::string line_end(std::string line) {
 
 std::string sclr_text(const Session& s) {
     const SclrRecord& r = s.sclr;
-    if (s.shell.method_text != "SCLR") return {};  // refused by a check: nothing was computed
+    if (shown_method(s) != Method::sclr) return {};  // refused by a check: nothing was computed
     std::ostringstream out;
     out << "animals used: " << r.n_used << " of " << s.dataset.ntot << "\n\n";
     out << line_end(pad("animal", 8) + pad("c0", 12) + pad("slope", 12) + "ln_s");
@@ -82,7 +83,7 @@ std::string sclr_text(const Session& s) {
 // of 0 and keeps whatever the attempt left), so its cells are empty.
 std::string sclr_csv(const Session& s) {
     const SclrRecord& r = s.sclr;
-    if (s.shell.method_text != "SCLR") return "";
+    if (shown_method(s) != Method::sclr) return "";
     std::string out = csv_row({"animal", "c0", "slope", "ln_s", "excluded"});
     for (int a = 1; a <= animals_of(s); ++a) {
         const bool excluded = r.sclr_slope(a) == 0;

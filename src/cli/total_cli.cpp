@@ -51,7 +51,7 @@ MethodCli total_cli() {
         return out.str();
     };
     // The overview's rows and columns. A withdrawal time is unrounded; a code keeps the overview's
-    // text (">TMAX", "WT infinit", ">" with the last unsafe time, "*******" for none).
+    // text (">TMAX", WT infinit, ">" with the last unsafe time, "*******" for none).
     m.csv = [](const Session& s) {
         if (s.shell.total_done != 1) return std::string();
         std::vector<std::string> head = {"variant"};

@@ -6,14 +6,14 @@ namespace clearance {
 
 enum class Method { none, ttsc, tsc, scpm, sclr };
 
-// What a method run came to. Display texts ("n.a.", " > TMAX", "WT infinit", ">96") are made from
+// What a method run came to. Display texts ("n.a.", " > TMAX", WT infinit, ">96") are made from
 // this by withdrawal_time_text and never read back.
 enum class OutcomeKind {
     none,             // no run, or a run cleared by a later command
     withdrawal_time,  // value: the withdrawal time
     no_safe_time,     // TTSC/TSC: some animal never gets down to the MRL ("n.a.")
     beyond_tmax,      // SCLR: the crossing lies at the end of the time frame; value: the time reached
-    rising_curve,     // SCLR: the tolerance limit stops falling ("WT infinit")
+    rising_curve,     // SCLR: the tolerance limit stops falling (WT infinit)
     unsafe_to_end,    // SCPM: no consistent safe time; value: the last unsafe time
     not_applicable,   // SCLR: too few good fits or an undefined tolerance variance; message: why
     refused,          // a check of the method refused the run; message: its message box text

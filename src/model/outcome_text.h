@@ -11,7 +11,7 @@ namespace clearance {
 std::string method_name(Method m);
 
 // The withdrawal-time box's text of an outcome: TTSC and TSC to 3 decimals or "n.a."; SCPM the
-// time point, or ">t" with the last unsafe time; SCLR to 3 decimals, " > TMAX" or "WT infinit";
+// time point, or ">t" with the last unsafe time; SCLR to 3 decimals, " > TMAX" or WT infinit;
 // "" for a refused run and an SCLR run that was not applicable.
 std::string withdrawal_time_text(const Outcome& o);
 

@@ -6,7 +6,7 @@ namespace clearance {
 
 // Codes stored in the Total Analysis table in place of a withdrawal time.
 inline constexpr double total_code_beyond_tmax = 9999;   // SCLR " > TMAX"
-inline constexpr double total_code_infinite = 9998;      // SCLR "WT infinit"
+inline constexpr double total_code_infinite = 9998;      // SCLR WT infinit
 inline constexpr double total_code_scpm_unsafe = 9991;   // SCPM without a consistent safe time
 inline constexpr double total_code_none = 0;             // no withdrawal time
 
