@@ -20,5 +20,7 @@ Runner add_report_command(CLI::App& app);
 Runner add_list_command(CLI::App& app);
 Runner add_wtlist_command(CLI::App& app);
 Runner add_plot_command(CLI::App& app);
+Runner add_import_command(CLI::App& app);
+Runner add_export_command(CLI::App& app);
 
 }  // namespace clearance::cli

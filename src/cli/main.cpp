@@ -23,6 +23,8 @@ int main(int argc, char** argv) {
     add(add_list_command);
     add(add_wtlist_command);
     add(add_plot_command);
+    add(add_import_command);
+    add(add_export_command);
 
     try {
         app.parse(argc, argv);

@@ -1,0 +1,102 @@
+#include <iostream>
+#include <optional>
+
+#include "cli/commands.h"
+#include "dataset/csv_export.h"
+#include "dataset/csv_import.h"
+#include "dataset/file_replace.h"
+#include "dataset/zev_file.h"
+
+namespace clearance::cli {
+namespace {
+
+struct ImportOptions {
+    std::string table;
+    std::string output;
+    std::optional<std::string> exp_no, date, species;
+    std::optional<double> mrl, loq, cv;
+};
+
+int run_import(const ImportOptions& o) {
+    if (!has_dataset_extension(o.output)) {
+        std::cerr << "clearance import: " << o.output << ": extension must be (.zev) !!!\n";
+        return exit_failure;
+    }
+    std::string text, reason;
+    if (!read_table_file(o.table, text, reason)) {
+        std::cerr << "clearance import: " << reason << "\n";
+        return exit_unreadable;
+    }
+    CsvHeaderFields given;
+    given.exp_no = o.exp_no;
+    given.exp_date = o.date;
+    given.species = o.species;
+    given.mrl = o.mrl;
+    given.loq = o.loq;
+    given.cv_method = o.cv;
+    const CsvImport in = import_csv(text, given);
+    if (!in.ok) {
+        std::cerr << "clearance import: " << o.table << ": " << in.reason << "\n";
+        if (in.line == 0 && in.reason.find("not given") != std::string::npos)
+            std::cerr << "(the --mrl, --loq and --cv options give the values beside the table)\n";
+        return exit_failure;
+    }
+    const ReplaceResult w = replace_file(absolute_dataset_path(o.output), in.zev_bytes);
+    if (!w.ok) {
+        std::cerr << "clearance import: " << w.reason << "\n";
+        return exit_failure;
+    }
+    const Dataset& ds = *in.dataset;
+    std::cout << o.output << ": " << ds.ntot << " animals, " << ds.n_milkings << " milkings at most, "
+              << (ds.repl == 1 ? "single" : ds.repl == 2 ? "duplicate" : "triplicate") << " replicates; layout "
+              << csv_layout_name(in.layout) << "; " << in.censored_replaced
+              << (in.censored_replaced == 1 ? " censored cell" : " censored cells") << " set to half the LOQ\n";
+    return exit_ok;
+}
+
+struct ExportOptions {
+    std::string file;
+    std::string output;
+};
+
+int run_export(const ExportOptions& o) {
+    auto ds = std::make_unique<Dataset>();
+    const ReadResult r = read_dataset(o.file, o.file, *ds);
+    if (!r.ok) {
+        std::cerr << "file does not exist\n" << o.file << ": " << r.reason << "\n";
+        return exit_unreadable;
+    }
+    const ReplaceResult w = export_csv(*ds, o.output);
+    if (!w.ok) {
+        std::cerr << "clearance export: " << w.reason << "\n";
+        return exit_failure;
+    }
+    return exit_ok;
+}
+
+}  // namespace
+
+Runner add_import_command(CLI::App& app) {
+    auto o = std::make_shared<ImportOptions>();
+    CLI::App* sub = app.add_subcommand(
+        "import", "turn a residue table (CSV, long or wide layout) into a .zev dataset");
+    sub->add_option("table", o->table, "the CSV file")->required();
+    sub->add_option("-o,--output", o->output, "the .zev file to write")->required();
+    sub->add_option("--exp-no", o->exp_no, "experiment number (replaces the table's \"# exp_no:\" line)");
+    sub->add_option("--date", o->date, "experiment date (replaces \"# date:\")");
+    sub->add_option("--species", o->species, "species (replaces \"# species:\")");
+    sub->add_option("--mrl", o->mrl, "maximum residue limit (replaces \"# mrl:\")");
+    sub->add_option("--loq", o->loq, "limit of quantification (replaces \"# loq:\")");
+    sub->add_option("--cv", o->cv, "CV of the method, -1 to compute it from the replicates (replaces \"# cv:\")");
+    return [o] { return run_import(*o); };
+}
+
+Runner add_export_command(CLI::App& app) {
+    auto o = std::make_shared<ExportOptions>();
+    CLI::App* sub = app.add_subcommand("export", "write a .zev dataset as a CSV table (long layout)");
+    sub->add_option("file", o->file, "the .zev dataset")->required();
+    sub->add_option("-o,--output", o->output, "the CSV file to write")->required();
+    return [o] { return run_export(*o); };
+}
+
+}  // namespace clearance::cli

@@ -1,0 +1,626 @@
+#include "dataset/csv_import.h"
+
+#include <csv.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "dataset/cp1252.h"
+#include "dataset/zev_file.h"
+#include "model/dataset_limits.h"
+#include "text/number_format.h"
+
+namespace clearance {
+namespace {
+
+using L = DatasetLimits;
+
+// A table of the largest dataset (50 animals, 50 milkings, 3 replicates) in the long layout is
+// well under a megabyte; anything far larger is not a residue table.
+constexpr std::size_t max_table_bytes = 16u << 20;
+constexpr int min_animals = 3;
+constexpr int min_samples = 3;
+
+struct Refusal {
+    int line;
+    int column;
+    std::string reason;
+};
+
+[[noreturn]] void refuse(int line, int column, std::string reason) { throw Refusal{line, column, std::move(reason)}; }
+
+std::string trim(std::string_view t) {
+    const auto blank = [](unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = t.size();
+    while (b < e && blank(t[b])) ++b;
+    while (e > b && blank(t[e - 1])) --e;
+    return std::string(t.substr(b, e - b));
+}
+
+std::string lower(std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+}
+
+std::string quoted(const std::string& t) { return "\"" + t + "\""; }
+
+bool valid_utf8(std::string_view t) {
+    for (std::size_t i = 0; i < t.size();) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        const int more = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
+        if (more < 0 || i + more >= t.size() + (more == 0)) return false;
+        for (int k = 1; k <= more; ++k)
+            if ((static_cast<unsigned char>(t[i + k]) >> 6) != 0x2) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- numbers and cells
+
+// Numbers are written with 15 significant digits in a .zev file; a value beyond this one would
+// not read back, so the writer refuses it and so does the table.
+constexpr double largest_written = 1.79769313486231e308;
+
+// A cell that is a number and nothing else: optional sign, digits with a decimal point or a decimal
+// comma, optional exponent. "1,5" and "1.5" are both 1.5; "1.234,5", "12 h" and "inf" are not numbers.
+std::optional<double> strict_number(const std::string& cell) {
+    std::string t = trim(cell);
+    if (t.empty()) return std::nullopt;
+    if (t.find(',') != std::string::npos) {
+        if (t.find('.') != std::string::npos || std::count(t.begin(), t.end(), ',') > 1) return std::nullopt;
+        std::replace(t.begin(), t.end(), ',', '.');
+    }
+    std::size_t start = 0;
+    if (t[0] == '+') start = 1;
+    for (std::size_t i = start; i < t.size(); ++i) {
+        const char c = t[i];
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == 'e' || c == 'E' || c == '-' ||
+              c == '+'))
+            return std::nullopt;
+    }
+    if (start < t.size() && t[start] == '.' && t.size() == start + 1) return std::nullopt;
+    double v = 0;
+    const char* first = t.data() + start;
+    const char* last = t.data() + t.size();
+    auto [ptr, ec] = std::from_chars(first, last, v);
+    if (ptr != last) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) return HUGE_VAL;  // reported as too large
+    if (ec != std::errc()) return std::nullopt;
+    return v;
+}
+
+// Marks a laboratory writes for a result below the limit of quantification.
+bool censored_mark(const std::string& cell) {
+    const std::string t = lower(trim(cell));
+    if (t.empty() || t == "nd" || t == "blq" || t == "loq" || t == "<loq") return true;
+    if (t[0] == '<') {
+        const std::string rest = trim(t.substr(1));
+        return rest == "loq" || strict_number(rest).has_value();
+    }
+    return false;
+}
+
+bool missing_mark(const std::string& cell) { return trim(cell) == "*"; }
+
+std::string cell_text(const std::string& cell) {
+    std::string t = trim(cell);
+    if (t.size() > 40) t = t.substr(0, 40) + "...";
+    return quoted(t);
+}
+
+// ---------------------------------------------------------------- header lines
+
+std::string field_key(std::string key) {
+    key = lower(trim(key));
+    for (char& c : key)
+        if (c == ' ' || c == '-') c = '_';
+    return key;
+}
+
+double header_number(const std::string& value, int line, const std::string& key) {
+    std::optional<double> v = strict_number(value);
+    if (!v) refuse(line, 0, key + " " + cell_text(value) + " is not a number");
+    if (!std::isfinite(*v) || std::fabs(*v) > largest_written) refuse(line, 0, key + " " + cell_text(value) + " is too large");
+    return *v;
+}
+
+// "# key: value"; other comment lines are left alone.
+void read_header_line(const std::string& line_text, int line, CsvHeaderFields& f) {
+    std::string body = trim(line_text);
+    body = trim(body.substr(1));
+    const std::size_t colon = body.find(':');
+    if (colon == std::string::npos) return;
+    const std::string key = field_key(body.substr(0, colon));
+    const std::string value = trim(body.substr(colon + 1));
+    if (key == "exp_no" || key == "expno" || key == "experiment") f.exp_no = value;
+    else if (key == "date" || key == "exp_date") f.exp_date = value;
+    else if (key == "species") f.species = value;
+    else if (key == "mrl") f.mrl = header_number(value, line, "mrl");
+    else if (key == "loq") f.loq = header_number(value, line, "loq");
+    else if (key == "cv" || key == "cv_method" || key == "cvmeth") f.cv_method = header_number(value, line, "cv");
+    else if (key == "repl" || key == "replicates") {
+        const double r = header_number(value, line, "repl");
+        if (r != std::floor(r) || r < 1 || r > L::max_replicates)
+            refuse(line, 0, "repl " + cell_text(value) + " is not 1, 2 or 3");
+        f.repl = static_cast<int>(r);
+    }
+}
+
+// ---------------------------------------------------------------- records (libcsv)
+
+struct Record {
+    int line = 0;
+    std::vector<std::string> fields;
+};
+
+struct Collector {
+    std::vector<Record> records;
+    Record current;
+    bool in_record = false;
+    int line = 0;  // the physical line being fed
+};
+
+void on_field(void* data, std::size_t len, void* user) {
+    auto* c = static_cast<Collector*>(user);
+    if (!c->in_record) {
+        c->current = Record{c->line, {}};
+        c->in_record = true;
+    }
+    c->current.fields.emplace_back(data ? static_cast<const char*>(data) : "", data ? len : 0);
+}
+
+void on_record(int, void* user) {
+    auto* c = static_cast<Collector*>(user);
+    if (!c->in_record) return;
+    c->records.push_back(std::move(c->current));
+    c->current = Record{};
+    c->in_record = false;
+}
+
+int space_only(unsigned char c) { return c == ' '; }
+int space_or_tab(unsigned char c) { return c == ' ' || c == '\t'; }
+
+// The separator is the one of tab, semicolon and comma that the header row holds most often
+// outside quotes; spreadsheets in locales with a decimal comma write semicolons.
+char detect_separator(std::string_view header_line, int line) {
+    int tabs = 0, semis = 0, commas = 0;
+    bool in_quotes = false;
+    for (char c : header_line) {
+        if (c == '"') in_quotes = !in_quotes;
+        else if (!in_quotes) {
+            if (c == '\t') ++tabs;
+            else if (c == ';') ++semis;
+            else if (c == ',') ++commas;
+        }
+    }
+    if (tabs == 0 && semis == 0 && commas == 0)
+        refuse(line, 0, "the header row has a single column; columns are separated by commas, semicolons or tabs");
+    if (tabs >= semis && tabs >= commas) return '\t';
+    if (semis >= commas) return ';';
+    return ',';
+}
+
+std::vector<Record> parse_records(std::string_view body, int first_line, char sep) {
+    csv_parser p;
+    if (csv_init(&p, CSV_STRICT | CSV_STRICT_FINI | CSV_APPEND_NULL) != 0) refuse(first_line, 0, "out of memory");
+    csv_set_delim(&p, static_cast<unsigned char>(sep));
+    csv_set_space_func(&p, sep == '\t' ? space_only : space_or_tab);
+    Collector c;
+    c.line = first_line;
+    std::size_t pos = 0;
+    bool failed = false;
+    while (pos < body.size()) {
+        std::size_t end = body.find('\n', pos);
+        end = end == std::string_view::npos ? body.size() : end + 1;
+        const std::size_t n = end - pos;
+        if (csv_parse(&p, body.data() + pos, n, on_field, on_record, &c) != n) {
+            failed = true;
+            break;
+        }
+        pos = end;
+        ++c.line;
+    }
+    if (!failed) {
+        // A last line without a line end is ended here, and belongs to the line fed last.
+        if (c.line > first_line) --c.line;
+        if (csv_fini(&p, on_field, on_record, &c) != 0) {
+            failed = true;
+            if (c.in_record) c.line = c.current.line;
+        }
+    }
+    const int err = failed ? csv_error(&p) : 0;
+    csv_free(&p);
+    if (failed) {
+        if (err == CSV_EPARSE)
+            refuse(c.line, 0,
+                   "a quoted field is not closed, or a quote stands inside a field that is not quoted");
+        refuse(c.line, 0, std::string("the table cannot be read: ") + csv_strerror(err));
+    }
+    return std::move(c.records);
+}
+
+bool blank_record(const Record& r) {
+    return std::all_of(r.fields.begin(), r.fields.end(), [](const std::string& f) { return trim(f).empty(); });
+}
+
+// ---------------------------------------------------------------- building the samples
+
+struct Replicate {
+    double conc = 0;
+    bool replaced = false;
+};
+
+struct Sample {
+    double time = 0;
+    int line = 0;
+    int last_replicate_no = 0;  // the long layout's replicate column, 0 without one
+    int key = -1;               // the wide layout's row: each row is one milking
+    std::vector<Replicate> replicates;
+};
+
+struct Animal {
+    std::string label;
+    int line = 0;
+    int column = 0;
+    std::vector<Sample> samples;
+};
+
+class Builder {
+public:
+    explicit Builder(double loq) : loq_(loq) {}
+
+    int animal(const std::string& label, int line, int column) {
+        auto it = index_.find(label);
+        if (it != index_.end()) return it->second;
+        if (static_cast<int>(animals_.size()) == L::max_animals)
+            refuse(line, column, "more than 50 animals: " + quoted(label) + " would be the 51st");
+        animals_.push_back(Animal{label, line, column, {}});
+        index_[label] = static_cast<int>(animals_.size()) - 1;
+        return static_cast<int>(animals_.size()) - 1;
+    }
+
+    // A replicate; a new sample begins when the time changes or the replicate number does not rise.
+    // key >= 0 names the sample outright (the wide layout's row).
+    void add(int a, double time, int replicate_no, int key, const std::string& cell, int line, int column,
+             int time_column) {
+        Animal& an = animals_[a];
+        const bool same_sample =
+            !an.samples.empty() &&
+            (key >= 0 ? an.samples.back().key == key
+                      : an.samples.back().time == time &&
+                            (replicate_no == 0 || replicate_no > an.samples.back().last_replicate_no));
+        if (!same_sample) {
+            if (!an.samples.empty() && time < an.samples.back().time)
+                refuse(line, time_column,
+                       "time " + plain_number(time) + " of animal " + quoted(an.label) + " comes after time " +
+                           plain_number(an.samples.back().time) + " on line " +
+                           std::to_string(an.samples.back().line) + "; times must be in ascending order");
+            if (static_cast<int>(an.samples.size()) == L::max_samples)
+                refuse(line, time_column, "animal " + quoted(an.label) + " has more than 50 samples (milkings)");
+            an.samples.push_back(Sample{time, line, 0, key, {}});
+        }
+        Sample& s = an.samples.back();
+        if (static_cast<int>(s.replicates.size()) == L::max_replicates)
+            refuse(line, column,
+                   "animal " + quoted(an.label) + " has more than 3 replicates at time " + plain_number(time));
+        s.last_replicate_no = replicate_no;
+        s.replicates.push_back(concentration(cell, line, column));
+    }
+
+    std::vector<Animal>& animals() { return animals_; }
+    int replaced() const { return replaced_; }
+
+private:
+    Replicate concentration(const std::string& cell, int line, int column) {
+        if (censored_mark(cell)) {
+            ++replaced_;
+            return {0.5 * loq_, true};
+        }
+        std::optional<double> v = strict_number(cell);
+        if (!v) refuse(line, column, "concentration " + cell_text(cell) + " is not a number");
+        if (!std::isfinite(*v) || *v > largest_written)
+            refuse(line, column, "concentration " + cell_text(cell) + " is too large");
+        if (!(*v > 0)) refuse(line, column, "concentration " + cell_text(cell) + " is not above 0");
+        return {*v, false};
+    }
+
+    double loq_;
+    int replaced_ = 0;
+    std::vector<Animal> animals_;
+    std::map<std::string, int> index_;
+};
+
+double time_value(const std::string& cell, int line, int column) {
+    if (trim(cell).empty()) refuse(line, column, "the time is empty");
+    std::optional<double> v = strict_number(cell);
+    if (!v) refuse(line, column, "time " + cell_text(cell) + " is not a number");
+    if (!std::isfinite(*v) || *v > largest_written) refuse(line, column, "time " + cell_text(cell) + " is too large");
+    if (!(*v > 0)) refuse(line, column, "time " + cell_text(cell) + " is not above 0");
+    return *v;
+}
+
+const std::string* cell_at(const Record& r, int col) {
+    static const std::string empty;
+    return col < static_cast<int>(r.fields.size()) ? &r.fields[col] : &empty;
+}
+
+void read_long(const std::vector<Record>& recs, int animal_col, int time_col, int conc_col, int repl_col,
+               Builder& b) {
+    for (std::size_t i = 1; i < recs.size(); ++i) {
+        const Record& r = recs[i];
+        if (blank_record(r)) continue;
+        const std::string label = trim(*cell_at(r, animal_col));
+        if (label.empty()) refuse(r.line, animal_col + 1, "the animal is empty");
+        const double t = time_value(*cell_at(r, time_col), r.line, time_col + 1);
+        int replicate_no = 0;
+        if (repl_col >= 0) {
+            const std::string& cell = *cell_at(r, repl_col);
+            std::optional<double> n = strict_number(cell);
+            if (!n || *n != std::floor(*n) || *n < 1 || *n > L::max_replicates)
+                refuse(r.line, repl_col + 1, "replicate " + cell_text(cell) + " is not 1, 2 or 3");
+            replicate_no = static_cast<int>(*n);
+        }
+        const std::string& conc = *cell_at(r, conc_col);
+        const int a = b.animal(label, r.line, animal_col + 1);
+        if (missing_mark(conc)) continue;
+        b.add(a, t, replicate_no, -1, conc, r.line, conc_col + 1, time_col + 1);
+    }
+}
+
+void read_wide(const std::vector<Record>& recs, Builder& b) {
+    const Record& head = recs[0];
+    // Trailing columns without a name are what spreadsheets leave after the last filled column.
+    int n_cols = static_cast<int>(head.fields.size());
+    while (n_cols > 1 && trim(head.fields[n_cols - 1]).empty()) --n_cols;
+    if (n_cols < 2) refuse(head.line, 0, "the header row names no animal after the time column");
+    std::vector<int> animal_of(n_cols, -1);
+    std::vector<int> replicate_of(n_cols, 0);
+    std::map<std::string, int> last_col;
+    for (int c = 1; c < n_cols; ++c) {
+        const std::string label = trim(head.fields[c]);
+        if (label.empty()) refuse(head.line, c + 1, "the column has no animal name");
+        auto it = last_col.find(label);
+        if (it != last_col.end() && it->second != c - 1)
+            refuse(head.line, c + 1,
+                   "animal " + quoted(label) + " also heads column " + std::to_string(it->second + 1) +
+                       "; the replicate columns of one animal stand side by side");
+        replicate_of[c] = it != last_col.end() ? replicate_of[c - 1] + 1 : 1;
+        if (replicate_of[c] > L::max_replicates)
+            refuse(head.line, c + 1, "animal " + quoted(label) + " has more than 3 replicate columns");
+        last_col[label] = c;
+        animal_of[c] = b.animal(label, head.line, c + 1);
+    }
+    int milkings = 0;
+    for (std::size_t i = 1; i < recs.size(); ++i) {
+        const Record& r = recs[i];
+        if (blank_record(r)) continue;
+        for (int c = n_cols; c < static_cast<int>(r.fields.size()); ++c)
+            if (!trim(r.fields[c]).empty())
+                refuse(r.line, c + 1, "the cell " + cell_text(r.fields[c]) + " lies beyond the last named column");
+        if (++milkings > L::max_schedule) refuse(r.line, 0, "more than 50 milkings");
+        const double t = time_value(*cell_at(r, 0), r.line, 1);
+        for (int c = 1; c < n_cols; ++c) {
+            const std::string& cell = *cell_at(r, c);
+            if (missing_mark(cell)) continue;
+            b.add(animal_of[c], t, replicate_of[c], static_cast<int>(i), cell, r.line, c + 1, 1);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the whole import
+
+void import_into(std::string_view input, const CsvHeaderFields& given, CsvImport& out) {
+    std::string text(input);
+    if (text.size() > max_table_bytes) refuse(0, 0, "the table is larger than 16 MB");
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    if (!valid_utf8(text)) text = cp1252_to_utf8(text);
+
+    // Comment and header-field lines above the header row.
+    std::size_t pos = 0;
+    int line = 1;
+    CsvHeaderFields& ff = out.file_fields;
+    for (; pos < text.size(); ++line) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string l = trim(std::string_view(text).substr(pos, end - pos));
+        if (!l.empty() && l[0] != '#') break;
+        if (!l.empty()) read_header_line(l, line, ff);
+        pos = end + 1;
+    }
+    if (pos >= text.size()) refuse(line, 0, "the table has no header row");
+    const int header_line = line;
+    std::size_t header_end = text.find('\n', pos);
+    const std::string_view body = std::string_view(text).substr(pos);
+    out.separator = detect_separator(
+        std::string_view(text).substr(pos, header_end == std::string::npos ? std::string::npos : header_end - pos),
+        header_line);
+    const std::vector<Record> recs = parse_records(body, header_line, out.separator);
+    if (recs.empty()) refuse(header_line, 0, "the table has no header row");
+
+    // The layout, from the names of the header row.
+    const Record& head = recs[0];
+    std::map<std::string, int> named;
+    for (int c = 0; c < static_cast<int>(head.fields.size()); ++c) {
+        std::string n = lower(trim(head.fields[c]));
+        if (n == "conc") n = "concentration";
+        if (n == "animal" || n == "time" || n == "concentration" || n == "replicate") {
+            if (named.count(n)) refuse(head.line, c + 1, "the column " + quoted(n) + " appears twice");
+            named[n] = c;
+        }
+    }
+    const bool has_time_first = !head.fields.empty() && lower(trim(head.fields[0])) == "time";
+    if (named.count("animal") && named.count("concentration") && named.count("time")) {
+        out.layout = CsvLayout::long_rows;
+    } else if (has_time_first && !named.count("animal") && !named.count("concentration")) {
+        out.layout = CsvLayout::wide_columns;
+    } else {
+        std::string missing;
+        for (const char* n : {"animal", "time", "concentration"})
+            if (!named.count(n)) missing += std::string(missing.empty() ? "" : ", ") + quoted(n);
+        refuse(head.line, 0,
+               "the header row lacks the column " + missing +
+                   ": a table has either the columns animal, time and concentration (one row per replicate) "
+                   "or time first and one column per animal");
+    }
+
+    // Header fields: those given beside the table win over the table's own lines.
+    CsvHeaderFields f = ff;
+    if (given.exp_no) f.exp_no = given.exp_no;
+    if (given.exp_date) f.exp_date = given.exp_date;
+    if (given.species) f.species = given.species;
+    if (given.mrl) f.mrl = given.mrl;
+    if (given.loq) f.loq = given.loq;
+    if (given.cv_method) f.cv_method = given.cv_method;
+    if (given.repl) f.repl = given.repl;
+    if (!f.mrl) refuse(0, 0, "the MRL is not given (a line \"# mrl: value\" above the header row)");
+    if (!f.loq) refuse(0, 0, "the LOQ is not given (a line \"# loq: value\" above the header row)");
+    if (!(*f.mrl > 0)) refuse(0, 0, "MRL must be >0!!!");
+    if (!(*f.loq > 0)) refuse(0, 0, "LOQ must be >0!!!");
+
+    Builder b(*f.loq);
+    if (out.layout == CsvLayout::long_rows)
+        read_long(recs, named["animal"], named["time"], named["concentration"],
+                  named.count("replicate") ? named["replicate"] : -1, b);
+    else
+        read_wide(recs, b);
+
+    std::vector<Animal>& animals = b.animals();
+    if (animals.empty()) refuse(head.line, 0, "the table has no data rows");
+    int most_replicates = 0;
+    for (const Animal& an : animals) {
+        if (static_cast<int>(an.samples.size()) < min_samples)
+            refuse(an.line, an.column,
+                   "animal " + quoted(an.label) + " has " + std::to_string(an.samples.size()) +
+                       (an.samples.size() == 1 ? " sample" : " samples") + "; at least 3 are needed");
+        for (const Sample& s : an.samples) most_replicates = std::max(most_replicates, int(s.replicates.size()));
+    }
+    if (static_cast<int>(animals.size()) < min_animals)
+        refuse(0, 0, "the table has " + std::to_string(animals.size()) + " animals; at least 3 are needed");
+
+    const int repl = f.repl.value_or(most_replicates);
+    if (repl < most_replicates)
+        refuse(0, 0, "repl is " + std::to_string(repl) + ", but a sample has " + std::to_string(most_replicates) +
+                         " replicates");
+    // Without replicates there is no spread to compute the variation from, so a single-replicate
+    // study must say what the method's CV is.
+    if (!f.cv_method && repl == 1)
+        refuse(0, 0, "the CV of the method is not given (a line \"# cv: value\" above the header row); "
+                     "single-replicate data need it");
+    const double cv = f.cv_method.value_or(-1);
+    if (cv == 0) refuse(0, 0, "CVMethod must be >0 or -1(in case of duplicate of triplicate samples)!!!");
+
+    auto ds = std::make_unique<Dataset>();
+    ds->exp_no = trim(f.exp_no.value_or(""));
+    ds->exp_date = trim(f.exp_date.value_or(""));
+    ds->species = trim(f.species.value_or(""));
+    ds->mrl = *f.mrl;
+    ds->loq = *f.loq;
+    ds->cv_method = cv;
+    ds->repl = repl;
+    ds->ntot = static_cast<int>(animals.size());
+    out.replaced.assign(animals.size() + 1, {});
+    for (int a = 1; a <= ds->ntot; ++a) {
+        const Animal& an = animals[a - 1];
+        out.animal_labels.push_back(an.label);
+        ds->n_samples(a) = static_cast<int>(an.samples.size());
+        out.replaced[a].assign(an.samples.size() + 1, {});
+        for (int s = 1; s <= ds->n_samples(a); ++s) {
+            const Sample& sm = an.samples[s - 1];
+            ds->n_repl(a, s) = static_cast<int>(sm.replicates.size());
+            out.replaced[a][s].assign(sm.replicates.size() + 1, 0);
+            for (int r = 1; r <= ds->n_repl(a, s); ++r) {
+                ds->sample_time(a, s, r) = sm.time;
+                ds->sample_conc(a, s, r) = sm.replicates[r - 1].conc;
+                out.replaced[a][s][r] = sm.replicates[r - 1].replaced ? 1 : 0;
+            }
+        }
+    }
+    out.censored_replaced = b.replaced();
+
+    // What the saved file holds, read back as opening it would.
+    FormatResult bytes = format_dataset(Writer::save_as, 0, *ds);
+    if (!bytes.ok) refuse(0, 0, bytes.reason);
+    auto back = std::make_shared<Dataset>();
+    ReadResult read = parse_dataset(bytes.bytes, *back);
+    if (!read.ok) refuse(0, 0, read.reason);
+    out.zev_bytes = std::move(bytes.bytes);
+    out.dataset = std::move(back);
+}
+
+}  // namespace
+
+std::string csv_layout_name(CsvLayout layout) {
+    switch (layout) {
+        case CsvLayout::long_rows: return "long (one row per replicate)";
+        case CsvLayout::wide_columns: return "wide (one column per animal)";
+        case CsvLayout::unknown: break;
+    }
+    return "not recognised";
+}
+
+bool CsvImport::was_replaced(int a, int s, int r) const {
+    if (a < 1 || a >= static_cast<int>(replaced.size())) return false;
+    if (s < 1 || s >= static_cast<int>(replaced[a].size())) return false;
+    if (r < 1 || r >= static_cast<int>(replaced[a][s].size())) return false;
+    return replaced[a][s][r] != 0;
+}
+
+CsvImport import_csv(std::string_view text, const CsvHeaderFields& given) {
+    CsvImport out;
+    try {
+        import_into(text, given, out);
+        out.ok = true;
+    } catch (const Refusal& r) {
+        out.ok = false;
+        out.line = r.line;
+        out.column = r.column;
+        out.reason = r.line == 0     ? r.reason
+                     : r.column == 0 ? "line " + std::to_string(r.line) + ": " + r.reason
+                                     : "line " + std::to_string(r.line) + ", column " + std::to_string(r.column) +
+                                           ": " + r.reason;
+        out.dataset.reset();
+        out.zev_bytes.clear();
+        out.replaced.clear();
+        out.animal_labels.clear();
+        out.censored_replaced = 0;
+    }
+    return out;
+}
+
+bool read_table_file(const std::string& path, std::string& text, std::string& reason) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        reason = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = path + " is not a file";
+        return false;
+    }
+    if (static_cast<std::size_t>(st.st_size) > max_table_bytes) {
+        reason = path + " is larger than 16 MB, too large for a residue table";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        reason = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        reason = "cannot read " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace clearance

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/dataset.h"
+
+namespace clearance {
+
+// Header fields of a residue table: the "# key: value" lines above its header row, or values given
+// beside the table (command-line options, the import dialog's boxes). Keys: exp_no, date, species,
+// mrl, loq, cv, repl; case-insensitive, a blank or a hyphen may stand for the underscore.
+struct CsvHeaderFields {
+    std::optional<std::string> exp_no;
+    std::optional<std::string> exp_date;
+    std::optional<std::string> species;
+    std::optional<double> mrl;
+    std::optional<double> loq;
+    std::optional<double> cv_method;
+    std::optional<int> repl;
+};
+
+enum class CsvLayout {
+    unknown,
+    long_rows,     // one row per replicate: animal, time, concentration, optionally replicate
+    wide_columns,  // time first, then one column per animal and replicate
+};
+
+// "long (one row per replicate)" or "wide (one column per animal)".
+std::string csv_layout_name(CsvLayout layout);
+
+// A table turned into a dataset, or the first problem found. On success the dataset is the one
+// that opening the saved .zev file gives: it is rendered with the file writer and read back, so
+// its derived fields and n_milkings are the reader's own.
+struct CsvImport {
+    bool ok = false;
+    std::string reason;  // "line 7, column 3: ..." on failure
+    int line = 0;        // 1-based line of the problem; 0 when it is not on a line (a missing MRL)
+    int column = 0;      // 1-based column, 0 when the problem is the line as a whole
+
+    CsvLayout layout = CsvLayout::unknown;
+    char separator = 0;              // ',', ';' or '\t' once the header row was read
+    CsvHeaderFields file_fields;     // what the "# key: value" lines held, also after a failure
+    int censored_replaced = 0;       // cells such as "<LOQ", "ND" or empty, stored as half the LOQ
+    std::vector<std::string> animal_labels;  // the file's name of animal a at index a - 1
+
+    std::shared_ptr<const Dataset> dataset;  // set on success
+    std::string zev_bytes;                   // the .zev file contents of that dataset
+    // replaced[a][s][r] (1-based, slot 0 unused): the replicate was a censored mark in the table.
+    std::vector<std::vector<std::vector<char>>> replaced;
+
+    bool was_replaced(int a, int s, int r) const;
+};
+
+// Reads a residue table (CSV from a file, or a block pasted from a spreadsheet). Separator comma,
+// semicolon or tab, taken from the header row; a decimal point or comma; quoted fields; a UTF-8
+// byte order mark; CR LF or LF line ends. Text that is not UTF-8 is read as Windows-1252.
+// Values in `given` replace the file's header lines. Every problem is refused with its line and
+// column; a table that imports has 3 to 50 animals, each with 3 to 50 samples of 1 to 3 replicates,
+// times above 0 in order and concentrations above 0.
+CsvImport import_csv(std::string_view text, const CsvHeaderFields& given = {});
+
+// Reads a table file whole, refusing a folder or a file larger than any residue table could be.
+// Returns false and sets reason when it cannot be read.
+bool read_table_file(const std::string& path, std::string& text, std::string& reason);
+
+}  // namespace clearance

@@ -1,0 +1,347 @@
+#include "dataset/csv_import.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dataset/csv_export.h"
+#include "dataset/dataset_test_support.h"
+#include "dataset/zev_file.h"
+
+namespace clearance::testing {
+namespace {
+
+const std::string header = "# exp_no: T-1\n# date: 1 May 2024\n# species: cow\n# mrl: 40\n# loq: 4\n";
+
+// Three animals, four milkings, duplicates; animal 2 misses its second replicate at 24 h.
+const std::string long_comma = header +
+                               "animal,time,replicate,concentration\n"
+                               "1,12,1,310\n1,12,2,290\n1,24,1,95.5\n1,24,2,101\n1,36,1,30\n1,36,2,28\n"
+                               "1,48,1,9\n1,48,2,<LOQ\n"
+                               "2,12,1,250\n2,12,2,262\n2,24,1,80\n2,36,1,20\n2,36,2,22\n2,48,1,ND\n2,48,2,5\n"
+                               "3,12,1,400\n3,12,2,385\n3,24,1,120\n3,24,2,118\n3,36,1,40\n3,36,2,44\n"
+                               "3,48,1,6\n3,48,2,7\n";
+
+// The same study in the wide layout, written the way a German spreadsheet saves it.
+const std::string wide_semicolon = header +
+                                   "Time;1;1;2;2;3;3\n"
+                                   "12;310;290;250;262;400;385\n"
+                                   "24;95,5;101;80;*;120;118\n"
+                                   "36;30;28;20;22;40;44\n"
+                                   "48;9;<LOQ;nd;5;6;7\n";
+
+CsvImport must_import(const std::string& text, const CsvHeaderFields& given = {}) {
+    CsvImport in = import_csv(text, given);
+    EXPECT_TRUE(in.ok) << in.reason;
+    return in;
+}
+
+CsvHeaderFields with_cv(double cv) {
+    CsvHeaderFields f;
+    f.cv_method = cv;
+    return f;
+}
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size()))
+        s.replace(p, from.size(), to);
+    return s;
+}
+
+// Every form of the same study gives the same .zev bytes: layout, separator, decimal mark, quotes,
+// byte order mark, CR LF, column order and letter case do not matter.
+TEST(CsvImport, EveryFormOfOneStudyGivesTheSameFile) {
+    const CsvImport reference = must_import(long_comma);
+    ASSERT_TRUE(reference.ok);
+    EXPECT_EQ(reference.layout, CsvLayout::long_rows);
+    EXPECT_EQ(reference.censored_replaced, 2);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        CsvLayout layout;
+        char separator;
+    };
+    const std::string long_body = long_comma.substr(header.size());
+    const std::vector<Case> cases = {
+        {"wide, semicolon, decimal comma", wide_semicolon, CsvLayout::wide_columns, ';'},
+        {"wide, tab (pasted)", replace_all(replace_all(wide_semicolon, ";", "\t"), "95,5", "95.5"),
+         CsvLayout::wide_columns, '\t'},
+        {"wide, comma, quoted decimal comma", replace_all(replace_all(wide_semicolon, ";", ","), "95,5", "\"95,5\""),
+         CsvLayout::wide_columns, ','},
+        {"long, semicolon, decimal comma", replace_all(replace_all(long_comma, ",", ";"), "95.5", "95,5"),
+         CsvLayout::long_rows, ';'},
+        {"long, tab", replace_all(long_comma, ",", "\t"), CsvLayout::long_rows, '\t'},
+        {"long, CR LF and a byte order mark", "\xEF\xBB\xBF" + replace_all(long_comma, "\n", "\r\n"),
+         CsvLayout::long_rows, ','},
+        {"long, no line end after the last row", long_comma.substr(0, long_comma.size() - 1), CsvLayout::long_rows,
+         ','},
+        {"long, quoted fields and extra columns in another order",
+         header + "Concentration,\"lab id\",TIME,Replicate,ANIMAL\n" + [&] {
+             std::string rows;
+             std::size_t p = long_body.find('\n') + 1;
+             while (p < long_body.size()) {
+                 const std::size_t e = long_body.find('\n', p);
+                 const std::string row = long_body.substr(p, e - p);
+                 std::vector<std::string> f;
+                 std::size_t b = 0;
+                 for (std::size_t c; (c = row.find(',', b)) != std::string::npos; b = c + 1) f.push_back(row.substr(b, c - b));
+                 f.push_back(row.substr(b));
+                 rows += "\"" + f[3] + "\",\"x, y\"," + f[1] + "," + f[2] + ",\"" + f[0] + "\"\n";
+                 p = e + 1;
+             }
+             return rows;
+         }(),
+         CsvLayout::long_rows, ','},
+        {"long, no replicate column, rows sorted by time",
+         header +
+             "time,animal,concentration\n"
+             "12,1,310\n12,1,290\n12,2,250\n12,2,262\n12,3,400\n12,3,385\n"
+             "24,1,95.5\n24,1,101\n24,2,80\n24,3,120\n24,3,118\n"
+             "36,1,30\n36,1,28\n36,2,20\n36,2,22\n36,3,40\n36,3,44\n"
+             "48,1,9\n48,1,BLQ\n48,2,<0.5\n48,2,5\n48,3,6\n48,3,7\n",
+         CsvLayout::long_rows, ','},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImport in = must_import(c.text);
+        EXPECT_EQ(in.layout, c.layout);
+        EXPECT_EQ(in.separator, c.separator);
+        EXPECT_EQ(in.censored_replaced, 2);
+        EXPECT_EQ(in.zev_bytes, reference.zev_bytes);
+    }
+}
+
+TEST(CsvImport, DatasetIsWhatOpeningTheSavedFileGives) {
+    const CsvImport in = must_import(long_comma);
+    ASSERT_TRUE(in.ok);
+    const Dataset& ds = *in.dataset;
+    EXPECT_EQ(ds.exp_no, "T-1");
+    EXPECT_EQ(ds.exp_date, "1 May 2024");
+    EXPECT_EQ(ds.species, "cow");
+    EXPECT_EQ(ds.ntot, 3);
+    EXPECT_EQ(ds.repl, 2);
+    EXPECT_EQ(ds.cv_method, -1);  // duplicates: the variation comes from the replicates
+    EXPECT_EQ(ds.n_milkings, 4);
+    EXPECT_EQ(ds.n_repl(2, 2), 1);
+    // Half the LOQ, flagged as censored; a lone quantified replicate is the sample's mean.
+    EXPECT_EQ(ds.sample_conc(1, 4, 2), 2.0);
+    EXPECT_EQ(ds.censored(1, 4, 2), 1);
+    EXPECT_EQ(ds.conc_mean(1, 4), 9.0);
+    EXPECT_TRUE(in.was_replaced(1, 4, 2));
+    EXPECT_FALSE(in.was_replaced(1, 4, 1));
+    EXPECT_EQ(ds.max_time, 48);
+    EXPECT_EQ(ds.max_log_conc, 2);
+
+    Dataset opened;
+    ASSERT_TRUE(parse_dataset(in.zev_bytes, opened).ok);
+    EXPECT_EQ(format_dataset(Writer::save_as, 0, opened).bytes, in.zev_bytes);
+    EXPECT_EQ(opened.conc_mean(3, 2), ds.conc_mean(3, 2));
+}
+
+TEST(CsvImport, EachCensoredMarkIsHalfTheLoq) {
+    for (const std::string mark : {"", "<LOQ", "<loq", "< LOQ", "<0.5", "<0,5", "< 2", "ND", "nd", "BLQ", "blq",
+                                   "LOQ", "Loq", "\"<LOQ\""}) {
+        SCOPED_TRACE("mark [" + mark + "]");
+        const std::string text = header + "time;1;2;3\n1;10;10;10\n2;5;5;5\n3;" + mark + ";8;8\n";
+        const CsvImport in = must_import(text, with_cv(0.1));
+        ASSERT_TRUE(in.ok);
+        EXPECT_EQ(in.censored_replaced, 1);
+        EXPECT_EQ(in.dataset->sample_conc(1, 3, 1), 2.0);
+        EXPECT_TRUE(in.was_replaced(1, 3, 1));
+    }
+}
+
+TEST(CsvImport, StarLeavesOutAReplicateOrASample) {
+    const std::string text = header +
+                             "time;A1;A1;A1;B;B;B;C;C;C\n"
+                             "6;10;*;12;*;*;*;5;6;7\n"
+                             "12;8;9;*;4;5;6;4;4;4\n"
+                             "24;3;3;3;2;2;2;1;1;1\n"
+                             "36;1;1;1;1;1;1;*;1;1\n";
+    const CsvImport in = must_import(text);
+    ASSERT_TRUE(in.ok);
+    const Dataset& ds = *in.dataset;
+    EXPECT_EQ(ds.repl, 3);
+    EXPECT_EQ(in.animal_labels, (std::vector<std::string>{"A1", "B", "C"}));
+    EXPECT_EQ(ds.n_repl(1, 1), 2);
+    EXPECT_EQ(ds.sample_conc(1, 1, 2), 12);
+    EXPECT_EQ(ds.n_samples(2), 3);  // the milking at 6 h was not taken
+    EXPECT_EQ(ds.sample_time(2, 1, 1), 12);
+    EXPECT_EQ(ds.n_repl(3, 4), 2);
+    EXPECT_EQ(in.censored_replaced, 0);
+}
+
+TEST(CsvImport, HeaderFieldsGivenBesideTheTableWin) {
+    CsvHeaderFields given;
+    given.mrl = 100;
+    given.species = "goat";
+    const CsvImport in = must_import(long_comma, given);
+    ASSERT_TRUE(in.ok);
+    EXPECT_EQ(in.dataset->mrl, 100);
+    EXPECT_EQ(in.dataset->species, "goat");
+    EXPECT_EQ(in.dataset->loq, 4);
+    ASSERT_TRUE(in.file_fields.mrl.has_value());
+    EXPECT_EQ(*in.file_fields.mrl, 40);
+}
+
+TEST(CsvImport, WindowsTextIsReadAsWindows1252) {
+    const std::string text = "# exp_no: K\xFC" "he\n# mrl: 40\n# loq: 4\ntime,1,2,3\n1,5,5,5\n2,4,4,4\n3,3,3,3\n";
+    const CsvImport in = must_import(text, with_cv(0.1));
+    ASSERT_TRUE(in.ok);
+    EXPECT_EQ(in.dataset->exp_no, "K\xC3\xBChe");
+}
+
+// Every refusal names the line (and the column where one cell is at fault) and the reason, and
+// nothing is produced.
+TEST(CsvImport, RefusalsNameLineColumnAndReason) {
+    const std::string h = "# mrl: 40\n# loq: 4\n";  // lines 1-2; the header row is line 3
+    const std::string ok_rows = "1,12,10\n1,24,5\n1,36,2\n2,12,10\n2,24,5\n2,36,2\n3,12,10\n3,24,5\n3,36,2\n";
+    std::string many_animals = h + "time";
+    for (int a = 1; a <= 51; ++a) many_animals += "," + std::to_string(a);
+    many_animals += "\n";
+    for (int t = 1; t <= 3; ++t) {
+        many_animals += std::to_string(t);
+        for (int a = 1; a <= 51; ++a) many_animals += ",5";
+        many_animals += "\n";
+    }
+    std::string many_milkings = h + "time,1,2,3\n";
+    for (int t = 1; t <= 51; ++t) many_milkings += std::to_string(t) + ",5,5,5\n";
+    std::string many_long = h + "animal,time,concentration\n";
+    for (int t = 1; t <= 51; ++t) many_long += "1," + std::to_string(t) + ",5\n";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"concentration not a number", h + "animal,time,concentration\n" + ok_rows + "1,48,abc\n",
+         "line 13, column 3: concentration \"abc\" is not a number"},
+        {"thousands separator", h + "animal;time;concentration\n1;12;1.234,5\n",
+         "line 4, column 3: concentration \"1.234,5\" is not a number"},
+        {"concentration zero", h + "time,1,2,3\n12,5,0,5\n", "line 4, column 3: concentration \"0\" is not above 0"},
+        {"concentration negative", h + "animal,time,concentration\n2,12,-3\n",
+         "line 4, column 3: concentration \"-3\" is not above 0"},
+        {"concentration too large", h + "animal,time,concentration\n2,12,1e309\n",
+         "line 4, column 3: concentration \"1e309\" is too large"},
+        {"time zero", h + "animal,time,concentration\n1,0,5\n", "line 4, column 2: time \"0\" is not above 0"},
+        {"time negative, wide", h + "time,1,2,3\n-1,5,5,5\n", "line 4, column 1: time \"-1\" is not above 0"},
+        {"time not a number", h + "animal,time,concentration\n1,12h,5\n",
+         "line 4, column 2: time \"12h\" is not a number"},
+        {"time empty", h + "time,1,2,3\n,5,5,5\n", "line 4, column 1: the time is empty"},
+        {"times out of order", h + "animal,time,concentration\n1,12,5\n2,12,5\n1,6,4\n",
+         "line 6, column 2: time 6 of animal \"1\" comes after time 12 on line 4; times must be in ascending order"},
+        {"times out of order, wide", h + "time,1,2,3\n12,5,5,5\n24,4,4,4\n18,3,3,3\n",
+         "line 6, column 1: time 18 of animal \"1\" comes after time 24 on line 5; times must be in ascending "
+         "order"},
+        {"more than 50 animals", many_animals, "line 3, column 52: more than 50 animals: \"51\" would be the 51st"},
+        {"more than 50 milkings, wide", many_milkings, "line 54: more than 50 milkings"},
+        {"more than 50 samples, long", many_long,
+         "line 54, column 2: animal \"1\" has more than 50 samples (milkings)"},
+        {"more than 3 replicates, wide", h + "time,1,1,1,1,2\n1,5,5,5,5,5\n",
+         "line 3, column 5: animal \"1\" has more than 3 replicate columns"},
+        {"more than 3 replicates, long", h + "animal,time,concentration\n1,12,5\n1,12,5\n1,12,5\n1,12,6\n",
+         "line 7, column 3: animal \"1\" has more than 3 replicates at time 12"},
+        {"replicate number", h + "animal,time,replicate,concentration\n1,12,4,5\n",
+         "line 4, column 3: replicate \"4\" is not 1, 2 or 3"},
+        {"fewer than 3 samples", h + "animal,time,concentration\n" + ok_rows + "4,12,5\n4,24,5\n",
+         "line 13, column 1: animal \"4\" has 2 samples; at least 3 are needed"},
+        {"fewer than 3 samples after stars", h + "time,1,2,3\n1,5,5,5\n2,4,*,4\n3,3,*,3\n",
+         "line 3, column 3: animal \"2\" has 1 sample; at least 3 are needed"},
+        {"fewer than 3 animals", h + "time,1,2\n1,5,5\n2,4,4\n3,3,3\n", "the table has 2 animals; at least 3 are needed"},
+        {"no MRL", "# loq: 4\ntime,1,2,3\n1,5,5,5\n", "the MRL is not given (a line \"# mrl: value\" above the header row)"},
+        {"no LOQ", "# mrl: 4\ntime,1,2,3\n1,5,5,5\n", "the LOQ is not given (a line \"# loq: value\" above the header row)"},
+        {"MRL zero", "# mrl: 0\n# loq: 4\ntime,1,2,3\n1,5,5,5\n", "MRL must be >0!!!"},
+        {"LOQ negative", "# mrl: 1\n# loq: -4\ntime,1,2,3\n1,5,5,5\n", "LOQ must be >0!!!"},
+        {"CV zero", "# mrl: 1\n# loq: 4\n# cv: 0\ntime,1,2,3\n1,5,5,5\n2,5,5,5\n3,5,5,5\n",
+         "CVMethod must be >0 or -1(in case of duplicate of triplicate samples)!!!"},
+        {"no CV for single replicates", h + "time,1,2,3\n1,5,5,5\n2,5,5,5\n3,5,5,5\n",
+         "the CV of the method is not given (a line \"# cv: value\" above the header row); single-replicate data "
+         "need it"},
+        {"MRL not a number", "# mrl: forty\n# loq: 4\ntime,1,2,3\n", "line 1: mrl \"forty\" is not a number"},
+        {"repl outside 1..3", h + "# repl: 4\ntime,1,2,3\n", "line 3: repl \"4\" is not 1, 2 or 3"},
+        {"repl below the replicates found", h + "# repl: 1\n# cv: 0.1\ntime,1,1,2,3\n1,5,5,5,5\n2,5,5,5,5\n3,5,5,5,5\n",
+         "repl is 1, but a sample has 2 replicates"},
+        {"no header row", h, "line 3: the table has no header row"},
+        {"unknown header row", h + "tier,zeit,wert\n1,2,3\n",
+         "line 3: the header row lacks the column \"animal\", \"time\", \"concentration\": a table has either the "
+         "columns animal, time and concentration (one row per replicate) or time first and one column per animal"},
+        {"long layout without concentration", h + "animal,time,value\n",
+         "line 3: the header row lacks the column \"concentration\": a table has either the columns animal, time "
+         "and concentration (one row per replicate) or time first and one column per animal"},
+        {"single column", h + "time\n1\n",
+         "line 3: the header row has a single column; columns are separated by commas, semicolons or tabs"},
+        {"column named twice", h + "animal,time,time,concentration\n", "line 3, column 3: the column \"time\" appears twice"},
+        {"replicate columns apart", h + "time,1,2,1\n", "line 3, column 4: animal \"1\" also heads column 2; the "
+                                                         "replicate columns of one animal stand side by side"},
+        {"animal column without a name", h + "time,1,,2\n", "line 3, column 3: the column has no animal name"},
+        {"cell beyond the named columns", h + "time,1,2,3\n1,5,5,5,9\n",
+         "line 4, column 5: the cell \"9\" lies beyond the last named column"},
+        {"animal empty", h + "animal,time,concentration\n,12,5\n", "line 4, column 1: the animal is empty"},
+        {"no data rows", h + "animal,time,concentration\n", "line 3: the table has no data rows"},
+        {"quote not closed", h + "animal,time,concentration\n1,12,5\n1,\"24,5\n",
+         "line 5: a quoted field is not closed, or a quote stands inside a field that is not quoted"},
+        {"stray quote", h + "animal,time,concentration\n1,12,5\"x\n",
+         "line 4: a quoted field is not closed, or a quote stands inside a field that is not quoted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImport in = import_csv(c.text);
+        EXPECT_FALSE(in.ok);
+        EXPECT_EQ(in.reason, c.reason);
+        EXPECT_EQ(in.dataset, nullptr);
+        EXPECT_TRUE(in.zev_bytes.empty());
+    }
+}
+
+std::vector<std::filesystem::path> round_trip_files() {
+    std::vector<std::filesystem::path> files;
+    for (const char* dir : {CLEARANCE_EXAMPLES, CLEARANCE_TEST_DATA})
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path().extension() == ".zev") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Export and import give the stored file back byte for byte. Datasets the entry dialogs could not
+// have produced (an animal with fewer than 3 samples) are refused on the way in, with the reason.
+TEST(CsvRoundTrip, ExportThenImportGivesTheSameFile) {
+    const std::vector<std::filesystem::path> files = round_trip_files();
+    ASSERT_GE(files.size(), 7u);
+    int identical = 0;
+    for (const auto& path : files) {
+        SCOPED_TRACE(path.filename().string());
+        const std::string original = read_bytes(path);
+        auto ds = std::make_unique<Dataset>();
+        ASSERT_TRUE(parse_dataset(original, *ds).ok);
+        const CsvImport in = import_csv(format_csv(*ds));
+        bool short_animal = false;
+        for (int a = 1; a <= ds->ntot; ++a) short_animal = short_animal || ds->n_samples(a) < 3;
+        if (short_animal) {
+            EXPECT_FALSE(in.ok);
+            EXPECT_NE(in.reason.find("samples; at least 3 are needed"), std::string::npos) << in.reason;
+            continue;
+        }
+        ASSERT_TRUE(in.ok) << in.reason;
+        EXPECT_EQ(in.zev_bytes, original);
+        ++identical;
+    }
+    EXPECT_GE(identical, 5);
+}
+
+TEST(CsvRoundTrip, ExportWritesThroughReplaceFile) {
+    ScratchFolder dir;
+    auto ds = std::make_unique<Dataset>();
+    ASSERT_TRUE(read_dataset(std::string(CLEARANCE_EXAMPLES) + "/duplicate.zev", "duplicate.zev", *ds).ok);
+    const auto target = dir.path() / "out.csv";
+    ASSERT_TRUE(export_csv(*ds, target.string()).ok);
+    EXPECT_EQ(read_bytes(target), format_csv(*ds));
+    EXPECT_FALSE(export_csv(*ds, (dir.path() / "missing" / "out.csv").string()).ok);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "missing"));
+}
+
+}  // namespace
+}  // namespace clearance::testing
