@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/batch_analyze.h"
 #include "cli/commands.h"
 #include "cli/method_cli.h"
 #include "cli/session_setup.h"
@@ -17,6 +18,7 @@ struct AnalyzeOptions {
     std::string method = "total";
     bool json = false;
     bool csv = false;
+    std::vector<std::string> more_files;
 };
 
 nlohmann::json messages_json(const AnalysisResult& r) {
@@ -66,6 +68,11 @@ std::unique_ptr<AnalysisResult> run_method(Session& s, Method method) {
 }
 
 int run_analyze(const AnalyzeOptions& o) {
+    if (!o.more_files.empty()) {
+        std::vector<std::string> files = {o.session.file};
+        files.insert(files.end(), o.more_files.begin(), o.more_files.end());
+        return run_batch_analyze({o.session, files, o.method, o.json, o.csv});
+    }
     static const std::map<std::string, MethodCli (*)()> methods = {
         {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}, {"total", total_cli}};
     MethodCli method = methods.at(o.method)();
@@ -123,6 +130,7 @@ Runner add_analyze_command(CLI::App& app) {
     auto o = std::make_shared<AnalyzeOptions>();
     CLI::App* sub = app.add_subcommand("analyze", "run a method (or the Total Analysis) on a .zev file");
     add_session_options(*sub, o->session);
+    sub->add_option("more", o->more_files, "further .zev files: a batch, one row or document per file");
     sub->add_option("--method", o->method, "ttsc, tsc, scpm, sclr or total (the default)")
         ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
     CLI::Option* json = sub->add_flag("--json", o->json, "print the result as JSON");

@@ -1,0 +1,256 @@
+#include "cli/batch_analyze.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <atomic>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "cli/method_cli.h"
+#include "dataset/zev_file.h"
+#include "methods/total_analysis.h"
+#include "text/number_reader.h"
+
+namespace clearance::cli {
+namespace {
+
+// Beyond this many files the batch shows how far it is, when standard error is a terminal.
+constexpr std::size_t progress_above = 4;
+
+struct FileOutcome {
+    bool ok = false;
+    std::string error;
+    std::vector<std::string> cells;  // the CSV cells after the file name
+    nlohmann::json document;
+    std::string text;
+};
+
+MethodCli method_for(const std::string& name) {
+    static const std::map<std::string, MethodCli (*)()> methods = {
+        {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}, {"total", total_cli}};
+    return methods.at(name)();
+}
+
+std::vector<std::string> split_csv_line(const std::string& line) {
+    std::vector<std::string> fields;
+    std::string field;
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') field += c, ++i;
+            else if (c == '"') quoted = false;
+            else field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields.push_back(field);
+    return fields;
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& table) {
+    std::vector<std::vector<std::string>> rows;
+    std::size_t p = 0;
+    while (p < table.size()) {
+        std::size_t e = table.find('\n', p);
+        if (e == std::string::npos) e = table.size();
+        rows.push_back(split_csv_line(table.substr(p, e - p)));
+        p = e + 1;
+    }
+    return rows;
+}
+
+std::string trimmed(const std::string& t) {
+    const std::size_t b = t.find_first_not_of(' ');
+    if (b == std::string::npos) return "";
+    return t.substr(b, t.find_last_not_of(' ') - b + 1);
+}
+
+// The Total Analysis table as one row: every cell named by its variant and method.
+std::vector<std::string> total_header() {
+    std::vector<std::string> head;
+    for (int row = 1; row <= 5; ++row)
+        for (int col = 1; col <= 4; ++col)
+            head.push_back(std::string(total_row_labels[row]) + " " + total_column_names[col]);
+    return head;
+}
+
+std::vector<std::string> csv_header(const std::string& method) {
+    std::vector<std::string> head = {"file"};
+    std::vector<std::string> cells =
+        method == "total" ? total_header() : std::vector<std::string>{"method", "withdrawal time", "outcome"};
+    head.insert(head.end(), cells.begin(), cells.end());
+    head.push_back("error");
+    return head;
+}
+
+std::size_t cell_count(const std::string& method) { return csv_header(method).size() - 2; }
+
+std::string joined_messages(const RecordingUi& ui) {
+    std::string out;
+    for (const auto& m : ui.messages()) out += (out.empty() ? "" : "; ") + m.text;
+    return out;
+}
+
+FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
+    FileOutcome out;
+    // Read first on its own, so an unreadable file reports its reason in its row instead of
+    // printing beside the other files' output.
+    {
+        auto probe = std::make_unique<Dataset>();
+        const ReadResult r = read_dataset(file, file, *probe);
+        if (!r.ok) {
+            out.error = "file does not exist: " + r.reason;
+            out.document = {{"file", file}, {"error", out.error}};
+            out.text = "error: " + out.error + "\n";
+            return out;
+        }
+    }
+    MethodCli method = method_for(req.method);
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    SessionOptions so = req.session;
+    so.file = file;
+    if (prepare_session(*session, ui, so) != exit_ok) {
+        out.error = "file does not exist";
+        out.document = {{"file", file}, {"error", out.error}};
+        out.text = "error: " + out.error + "\n";
+        return out;
+    }
+    const std::string setting_messages = joined_messages(ui);
+    ui.clear();
+    method.run(*session, ui);
+    const Session& s = *session;
+
+    const std::string table = method.csv(s);
+    out.ok = !table.empty();
+    if (!out.ok) {
+        out.error = joined_messages(ui);
+        if (out.error.empty()) out.error = "the method left no table";
+    }
+
+    nlohmann::json j;
+    j["file"] = file;
+    j["method_text"] = s.shell.method_text;
+    j["wt_text"] = s.shell.wt_text;
+    j["wt_result"] = s.settings.wt_result;
+    j["n_excluded"] = s.sclr.n_excluded;
+    nlohmann::json messages = nlohmann::json::array();
+    for (const auto& m : ui.messages()) messages.push_back({{"text", m.text}, {"title", m.title}});
+    j["messages"] = messages;
+    j["status"] = ui.status_texts();
+    j["record"] = method.record_json(s);
+    if (!setting_messages.empty()) j["setting_messages"] = setting_messages;
+    if (!out.ok) j["error"] = out.error;
+    out.document = std::move(j);
+
+    if (req.method == "total") {
+        if (out.ok) {
+            const auto rows = csv_rows(table);
+            for (std::size_t r = 1; r < rows.size(); ++r)
+                for (std::size_t c = 1; c < rows[r].size(); ++c) out.cells.push_back(rows[r][c]);
+        }
+    } else {
+        // A plain number is the withdrawal time; anything else ("n.a.", " > TMAX", ">120") says why
+        // there is none and is the outcome itself.
+        const std::string wt = trimmed(s.shell.wt_text);
+        const bool number = out.ok && !wt.empty() && (std::isdigit(static_cast<unsigned char>(wt[0])) || wt[0] == '.');
+        out.cells = {trimmed(s.shell.method_text), number ? csv_number(text_value(wt)) : "",
+                     !out.ok ? "refused" : number ? "withdrawal time" : wt.empty() ? "no withdrawal time" : wt};
+    }
+    out.cells.resize(cell_count(req.method));
+
+    for (const auto& m : ui.messages()) out.text += "message: " + m.text + "\n";
+    if (req.method == "total") {
+        out.text += std::string("Total Analysis (") + (s.settings.conf_option == 2 ? "99%" : "95%") + ")\n";
+    } else {
+        out.text += "method: " + s.shell.method_text + "\n";
+        out.text += "withdrawal time: " + s.shell.wt_text + "\n";
+    }
+    out.text += method.text(s);
+    return out;
+}
+
+}  // namespace
+
+int run_batch_analyze(const BatchRequest& req) {
+    const std::size_t n = req.files.size();
+    std::vector<FileOutcome> outcomes(n);
+    std::atomic<std::size_t> next{0}, done{0};
+    const bool show_progress = n > progress_above && ::isatty(STDERR_FILENO);
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t workers = std::min<std::size_t>(cores, n);
+
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+            try {
+                outcomes[i] = analyse_one(req, req.files[i]);
+            } catch (const std::exception& e) {
+                outcomes[i] = FileOutcome{};
+                outcomes[i].error = std::string("the analysis failed: ") + e.what();
+                outcomes[i].document = {{"file", req.files[i]}, {"error", outcomes[i].error}};
+                outcomes[i].text = "error: " + outcomes[i].error + "\n";
+                outcomes[i].cells.resize(cell_count(req.method));
+            }
+            ++done;
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+    if (show_progress) {
+        // The main thread reports while the workers run, then joins in.
+        std::thread reporter([&] {
+            for (std::size_t shown = ~std::size_t{0}; shown != n;) {
+                const std::size_t d = done.load();
+                if (d != shown) std::cerr << "\ranalysed " << d << " of " << n << " files" << std::flush;
+                shown = d;
+                if (d != n) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            std::cerr << "\n";
+        });
+        work();
+        for (auto& t : pool) t.join();
+        reporter.join();
+    } else {
+        work();
+        for (auto& t : pool) t.join();
+    }
+
+    bool any_failed = false;
+    for (const auto& o : outcomes) any_failed = any_failed || !o.ok;
+    if (req.csv) {
+        std::cout << csv_row(csv_header(req.method));
+        for (std::size_t i = 0; i < n; ++i) {
+            std::vector<std::string> row = {req.files[i]};
+            outcomes[i].cells.resize(cell_count(req.method));
+            row.insert(row.end(), outcomes[i].cells.begin(), outcomes[i].cells.end());
+            row.push_back(outcomes[i].error);
+            std::cout << csv_row(row);
+        }
+    } else if (req.json) {
+        nlohmann::json all = nlohmann::json::array();
+        for (auto& o : outcomes) all.push_back(std::move(o.document));
+        std::cout << all.dump(2) << "\n";
+    } else {
+        for (std::size_t i = 0; i < n; ++i) std::cout << "== " << req.files[i] << "\n" << outcomes[i].text;
+    }
+    std::cout.flush();
+    if (!std::cout) return exit_failure;
+    return any_failed ? exit_failure : exit_ok;
+}
+
+}  // namespace clearance::cli

@@ -1,0 +1,128 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "cli/cli_runner.h"
+
+namespace clearance::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string example(const std::string& name) { return std::string(CLEARANCE_EXAMPLES) + "/" + name; }
+const std::string broken = std::string(CLEARANCE_TEST_DATA) + "/unreadable/conc_zero.zev";
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// The cells of a single run's Total Analysis table, row by row, as one line.
+std::string single_total_cells(const std::string& file) {
+    const CliResult r = run_cli({"analyze", file, "--csv"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string cells;
+    const auto rows = lines(r.out);
+    for (std::size_t i = 1; i < rows.size(); ++i) cells += rows[i].substr(rows[i].find(','));
+    return cells;
+}
+
+TEST(BatchAnalyze, BrokenFileInTheMiddleGetsItsRowAndTheBatchGoesOn) {
+    const std::vector<std::string> files = {example("duplicate.zev"), broken, example("single_below_loq.zev"),
+                                            example("triplicate_missing_sample.zev")};
+    std::vector<std::string> args = {"analyze"};
+    args.insert(args.end(), files.begin(), files.end());
+    args.push_back("--csv");
+    const CliResult r = run_cli(args);
+    EXPECT_EQ(r.exit_code, 1);
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 5u) << r.out;
+    EXPECT_EQ(rows[0].rfind("file,lognormal+mono SCLR,lognormal+mono TSC,", 0), 0u) << rows[0];
+    EXPECT_EQ(rows[0].substr(rows[0].size() - 6), ",error");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i]);
+        ASSERT_EQ(rows[i + 1].rfind(files[i] + ",", 0), 0u);
+        if (files[i] == broken) {
+            EXPECT_NE(rows[i + 1].find("\"file does not exist: line 20: sample_conc(1, 1, 1) = 0 is not above 0\""),
+                      std::string::npos);
+        } else {
+            // The batch row holds the single run's cells, and an empty error.
+            EXPECT_EQ(rows[i + 1], files[i] + single_total_cells(files[i]) + ",");
+        }
+    }
+}
+
+TEST(BatchAnalyze, JsonIsAnArrayOfTheSingleRunDocuments) {
+    const CliResult r =
+        run_cli({"analyze", example("duplicate.zev"), broken, example("duplicate.zev"), "--method", "sclr", "--json"});
+    EXPECT_EQ(r.exit_code, 1);
+    const nlohmann::json all = nlohmann::json::parse(r.out);
+    ASSERT_EQ(all.size(), 3u);
+    const CliResult single = run_cli({"analyze", example("duplicate.zev"), "--method", "sclr", "--json"});
+    const nlohmann::json one = nlohmann::json::parse(single.out);
+    EXPECT_EQ(all[0]["record"], one["record"]);
+    EXPECT_EQ(all[0]["wt_text"], one["wt_text"]);
+    EXPECT_EQ(all[0]["file"], example("duplicate.zev"));
+    EXPECT_EQ(all[1]["file"], broken);
+    EXPECT_NE(all[1]["error"].get<std::string>().find("is not above 0"), std::string::npos);
+    EXPECT_EQ(all[2]["record"], one["record"]);
+}
+
+TEST(BatchAnalyze, SettingsApplyToEveryFile) {
+    const CliResult batch = run_cli({"analyze", example("duplicate.zev"), example("single_below_loq.zev"), "--method",
+                                     "tsc", "--normal", "--confidence", "99", "--csv"});
+    ASSERT_EQ(batch.exit_code, 0) << batch.err;
+    const auto rows = lines(batch.out);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "file,method,withdrawal time,outcome,error");
+    for (const char* name : {"duplicate.zev", "single_below_loq.zev"}) {
+        const CliResult one =
+            run_cli({"analyze", example(name), "--method", "tsc", "--normal", "--confidence", "99", "--json"});
+        const nlohmann::json j = nlohmann::json::parse(one.out);
+        const std::string wt = j["wt_text"];
+        const std::size_t b = wt.find_first_not_of(' ');
+        const std::string row = rows[name[0] == 'd' ? 1 : 2];
+        EXPECT_EQ(row, example(name) + ",TSC," + wt.substr(b) + ",withdrawal time,");
+    }
+}
+
+// Hundreds of files, analysed in parallel, printed in the order given, and no progress line when
+// standard error is not a terminal.
+TEST(BatchAnalyze, HundredsOfFilesComeOutInOrder) {
+    const fs::path dir = fs::temp_directory_path() / ("clearance_batch_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::vector<std::string> sources = {"duplicate.zev", "single_below_loq.zev", "triplicate_missing_sample.zev"};
+    std::vector<std::string> expected_rows(sources.size());
+    for (std::size_t k = 0; k < sources.size(); ++k) {
+        const CliResult one = run_cli({"analyze", example(sources[k]), example(sources[k]), "--method", "ttsc", "--csv"});
+        expected_rows[k] = lines(one.out)[1].substr(example(sources[k]).size());
+    }
+    std::vector<std::string> args = {"analyze", "--method", "ttsc", "--csv"};
+    std::vector<std::size_t> source_of;
+    for (int i = 0; i < 300; ++i) {
+        const std::size_t k = (i * 7 + i / 5) % sources.size();
+        const fs::path f = dir / ("study_" + std::to_string(i) + ".zev");
+        fs::copy_file(example(sources[k]), f);
+        args.push_back(f.string());
+        source_of.push_back(k);
+    }
+    const CliResult r = run_cli(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const auto rows = lines(r.out);
+    ASSERT_EQ(rows.size(), 301u);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(rows[i + 1], args[4 + i] + expected_rows[source_of[i]]) << "row " << i;
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace clearance::testing
