@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "entry/entry_progress.h"
+#include "gui/import_dialog.h"
 #include "gui/dataset_editor_window.h"
 #include "gui/distribution_window.h"
 #include "gui/plot_window.h"
@@ -200,6 +201,7 @@ void MainWindow::build_menus() {
     add_menu("results_file", "File",
              {{"new_file", "new data file"},
               {"open_file", "open data file"},
+              {"import_data", "import data (CSV or pasted)..."},
               {"file_list", "show/change raw data"},
               {"save_file", "save data file"},
               {"safe_as", "save data file as..."},
@@ -238,6 +240,7 @@ void MainWindow::build_menus() {
     };
     on("new_file", [this] { new_data_file(); });
     on("open_file", [this] { open_data_file(); });
+    on("import_data", [this] { import_data(); });
     on("file_list", [this] { show_raw_data(); });
     on("save_file", [this] { save_data_file(); });
     on("safe_as", [this] { save_data_file_as(); });
@@ -389,6 +392,21 @@ void MainWindow::read_file_as_chosen(const QString& path) {
     const QFileInfo file(path);
     browser_->choose_directory(file.absolutePath());
     command([&] { read_file(file.absolutePath(), file.fileName()); });
+}
+
+void MainWindow::import_data() {
+    command([this] {
+        auto* dialog = new ImportDialog(ui_, this);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setModal(true);
+        // The saved file is opened as the browser opens one, so the dataset is the file's.
+        dialog->on_saved = [this](const std::string& path) {
+            close_entry_dialogs();
+            close_editor();
+            read_file_as_chosen(QString::fromStdString(path));
+        };
+        dialog->show();
+    });
 }
 
 void MainWindow::new_data_file() {

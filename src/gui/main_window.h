@@ -44,6 +44,8 @@ public:
     // The menu commands. Each is refused while another command of this window is still running.
     void new_data_file();
     void open_data_file();
+    // File > "import data (CSV or pasted)...": the import dialog; its saved file is then opened.
+    void import_data();
     void show_raw_data();
     void save_data_file();
     void save_data_file_as();

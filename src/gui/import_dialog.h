@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <functional>
+#include <memory>
+
+#include "entry/import_preview.h"
+#include "model/ui.h"
+
+namespace clearance::gui {
+
+// File > "import data (CSV or pasted)...": a table chosen as a file or pasted from a spreadsheet,
+// a preview of what was understood, the header fields, and "Save Dataset" through the save path of
+// "save data file as...". The main window opens the saved file through on_saved.
+class ImportDialog : public QDialog {
+public:
+    explicit ImportDialog(Ui& ui, QWidget* parent = nullptr);
+
+    // The dataset was saved at this absolute path.
+    std::function<void(const std::string& path)> on_saved;
+
+    QPlainTextEdit* table_box() const { return table_; }
+    QTableWidget* preview_grid() const { return grid_; }
+    QLabel* summary_label() const { return summary_; }
+    QLineEdit* header_box(const char* name) const;
+    const ImportPreview& preview() const { return *preview_; }
+
+    // Reads a table file into the text area, as "choose file..." does.
+    void load_file(const QString& path);
+    void save_dataset();
+
+private:
+    void refresh();
+    void fill_boxes_from_table();
+    void fill_grid();
+    ImportBoxes boxes() const;
+
+    Ui& ui_;
+    QString source_name_;
+    QLineEdit* file_;
+    QPlainTextEdit* table_;
+    QLabel* summary_;
+    QTableWidget* grid_;
+    QLineEdit* exp_no_;
+    QLineEdit* date_;
+    QLineEdit* species_;
+    QLineEdit* mrl_;
+    QLineEdit* loq_;
+    QLineEdit* cv_;
+    QPushButton* save_;
+    std::unique_ptr<ImportPreview> preview_;
+};
+
+}  // namespace clearance::gui

@@ -1,0 +1,162 @@
+#include "gui/import_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "dataset/zev_file.h"
+#include "gui/entry_flow.h"
+#include "gui/main_window.h"
+#include "gui_test_support.h"
+#include "support/scripted_ui.h"
+
+namespace clearance::gui {
+namespace {
+
+using clearance::testing::ScriptedUi;
+using clearance::testing::settle;
+
+// A block copied from a spreadsheet: tab separated, decimal commas, censored marks and one "*".
+const QString pasted =
+    "time\t1\t1\t2\t2\t3\t3\n"
+    "12\t310\t290\t250\t262\t400\t385\n"
+    "24\t95,5\t101\t80\t*\t120\t118\n"
+    "36\t30\t28\t20\t22\t40\t44\n"
+    "48\t9\t<LOQ\tND\t5\t6\t7\n";
+
+class ImportDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_cwd_ = QDir::currentPath();
+        ASSERT_TRUE(temp_.isValid());
+        window_ = std::make_unique<MainWindow>(session_, ui_);
+        window_->open_main_window();
+        settle();
+    }
+    void TearDown() override {
+        close_entry_dialogs();
+        window_.reset();
+        settle();
+        QDir::setCurrent(saved_cwd_);
+    }
+
+    ImportDialog* open_dialog() {
+        window_->action("import_data")->trigger();
+        settle();
+        return window_->findChild<ImportDialog*>("import_dialog");
+    }
+
+    static void type(QLineEdit* box, const QString& text) {
+        box->clear();
+        QTest::keyClicks(box, text);
+    }
+
+    Session session_;
+    ScriptedUi ui_;
+    std::unique_ptr<MainWindow> window_;
+    QTemporaryDir temp_;
+    QString saved_cwd_;
+};
+
+TEST_F(ImportDialogTest, PastePreviewSaveAndAnalyse) {
+    EXPECT_EQ(window_->action("import_data")->text(), "import data (CSV or pasted)...");
+    ImportDialog* d = open_dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->isVisible());
+
+    d->table_box()->setPlainText(pasted);
+    settle();
+    // Without an MRL the table cannot be saved, and the preview says why.
+    EXPECT_EQ(d->summary_label()->text().toStdString(),
+              "the MRL is not given (a line \"# mrl: value\" above the header row)");
+    type(d->header_box("import_exp_no"), "LAB-9");
+    type(d->header_box("import_species"), "cow");
+    type(d->header_box("import_mrl"), "40");
+    type(d->header_box("import_loq"), "4");
+    settle();
+    EXPECT_EQ(d->summary_label()->text().toStdString(),
+              "layout wide (one column per animal), tab separated; 3 animals, up to 4 milkings, duplicate; "
+              "2 censored cells set to half the LOQ");
+
+    // animals x milkings x replicates: 12 rows, animal 2 at 24 h with one replicate.
+    QTableWidget* grid = d->preview_grid();
+    ASSERT_EQ(grid->rowCount(), 12);
+    ASSERT_EQ(grid->columnCount(), 5);
+    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), "replicate 2");
+    EXPECT_EQ(grid->item(1, 3)->text(), "95.5");
+    EXPECT_EQ(grid->item(5, 4), nullptr);
+    // The "<LOQ" of animal 1 at 48 h is half the LOQ, marked; a 9 below the LOQ of... 4 is not.
+    EXPECT_EQ(grid->item(3, 4)->text(), "2");
+    EXPECT_EQ(grid->item(3, 4)->toolTip(), "censored cell, stored as half the LOQ");
+    EXPECT_EQ(grid->item(3, 3)->toolTip(), "");
+    clearance::testing::save_screenshot(*d, "import_dialog");
+
+    // A refused MRL keeps the dialog open with the general parameters dialog's message.
+    type(d->header_box("import_mrl"), "0");
+    d->findChild<QPushButton*>("save_dataset")->click();
+    settle();
+    ASSERT_EQ(ui_.message_texts().size(), 1u);
+    EXPECT_EQ(ui_.message_texts()[0], "MRL must be >0!!!");
+    EXPECT_TRUE(d->isVisible());
+    type(d->header_box("import_mrl"), "40");
+
+    const QString target = QDir(temp_.path()).filePath("lab.zev");
+    ui_.answer(target.toStdString());
+    d->findChild<QPushButton*>("save_dataset")->click();
+    settle();
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_EQ(ui_.prompts().back(), "enter datasetname");
+
+    // The dataset is open as if read from the saved file.
+    auto opened = std::make_unique<Dataset>();
+    ASSERT_TRUE(read_dataset(target.toStdString(), "lab.zev", *opened).ok);
+    EXPECT_EQ(session_.dataset.data_path, opened->data_path);
+    EXPECT_EQ(session_.dataset.data_name, "lab.zev");
+    EXPECT_EQ(session_.dataset.exp_no, "LAB-9");
+    EXPECT_EQ(session_.dataset.ntot, 3);
+    EXPECT_EQ(session_.dataset.conc_mean(1, 4), opened->conc_mean(1, 4));
+    EXPECT_EQ(window_->box("Text18")->text(), "lab.zev");
+    EXPECT_EQ(window_->findChild<ImportDialog*>("import_dialog"), nullptr);
+
+    ui_.answer_defaults();
+    window_->action("TT")->trigger();
+    settle();
+    EXPECT_EQ(session_.shell.method_text, "TTSC");
+    EXPECT_FALSE(session_.shell.wt_text.empty());
+}
+
+TEST_F(ImportDialogTest, HeaderLinesOfAFileFillTheBoxesAndCancelKeepsTheDataset) {
+    const QString file = QDir(temp_.path()).filePath("lab.csv");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# exp_no: K\xFChe 3\n# mrl: 40\n# loq: 4\n# cv: 0.15\nanimal;time;concentration\n"
+            "a;1;5\na;2;4\na;3;3\nb;1;5\nb;2;4\nb;3;3\nc;1;5\nc;2;4\nc;3;<2\n");
+    f.close();
+    session_.dataset.exp_no = "open before";
+    ImportDialog* d = open_dialog();
+    ASSERT_NE(d, nullptr);
+    d->load_file(file);
+    settle();
+    EXPECT_EQ(d->header_box("import_exp_no")->text(), QString::fromUtf8("K\xC3\xBChe 3"));
+    EXPECT_EQ(d->header_box("import_cv")->text(), "0.15");
+    EXPECT_TRUE(d->preview().import.ok) << d->preview().summary;
+    EXPECT_EQ(d->preview_grid()->rowCount(), 9);
+
+    // Cancelling the name box writes nothing and leaves the open dataset alone.
+    ui_.answer("");
+    d->findChild<QPushButton*>("save_dataset")->click();
+    settle();
+    EXPECT_EQ(session_.dataset.exp_no, "open before");
+    EXPECT_TRUE(d->isVisible());
+    d->findChild<QPushButton*>("cancel_import")->click();
+    settle();
+    EXPECT_EQ(session_.dataset.exp_no, "open before");
+}
+
+}  // namespace
+}  // namespace clearance::gui
