@@ -504,7 +504,8 @@ void import_into(std::string_view input, const CsvHeaderFields& given, CsvImport
         for (const Sample& s : an.samples) most_replicates = std::max(most_replicates, int(s.replicates.size()));
     }
     if (static_cast<int>(animals.size()) < min_animals)
-        refuse(0, 0, "the table has " + std::to_string(animals.size()) + " animals; at least 3 are needed");
+        refuse(0, 0, "the table has " + std::to_string(animals.size()) + (animals.size() == 1 ? " animal" : " animals") +
+                         "; at least 3 are needed");
 
     const int repl = f.repl.value_or(most_replicates);
     if (repl < most_replicates)
