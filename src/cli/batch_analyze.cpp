@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
@@ -17,7 +16,8 @@
 #include "cli/method_cli.h"
 #include "dataset/zev_file.h"
 #include "methods/total_analysis.h"
-#include "text/number_reader.h"
+#include "model/outcome.h"
+#include "model/outcome_text.h"
 
 namespace clearance::cli {
 namespace {
@@ -62,6 +62,27 @@ std::vector<std::string> split_csv_line(const std::string& line) {
     return fields;
 }
 
+Method method_of(const std::string& name) {
+    static const std::map<std::string, Method> methods = {
+        {"ttsc", Method::ttsc}, {"tsc", Method::tsc}, {"scpm", Method::scpm}, {"sclr", Method::sclr}};
+    return methods.at(name);
+}
+
+// The outcome column: what the run came to, in words a spreadsheet filter can use.
+std::string outcome_name(OutcomeKind k) {
+    switch (k) {
+        case OutcomeKind::withdrawal_time: return "withdrawal time";
+        case OutcomeKind::no_safe_time: return "no safe time";
+        case OutcomeKind::beyond_tmax: return "beyond tmax";
+        case OutcomeKind::rising_curve: return "rising curve";
+        case OutcomeKind::unsafe_to_end: return "unsafe to the end";
+        case OutcomeKind::not_applicable: return "not applicable";
+        case OutcomeKind::refused: return "refused";
+        case OutcomeKind::none: break;
+    }
+    return "none";
+}
+
 std::vector<std::vector<std::string>> csv_rows(const std::string& table) {
     std::vector<std::vector<std::string>> rows;
     std::size_t p = 0;
@@ -72,12 +93,6 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& table) {
         p = e + 1;
     }
     return rows;
-}
-
-std::string trimmed(const std::string& t) {
-    const std::size_t b = t.find_first_not_of(' ');
-    if (b == std::string::npos) return "";
-    return t.substr(b, t.find_last_not_of(' ') - b + 1);
 }
 
 // The Total Analysis table as one row: every cell named by its variant and method.
@@ -165,12 +180,10 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
                 for (std::size_t c = 1; c < rows[r].size(); ++c) out.cells.push_back(rows[r][c]);
         }
     } else {
-        // A plain number is the withdrawal time; anything else ("n.a.", " > TMAX", ">120") says why
-        // there is none and is the outcome itself.
-        const std::string wt = trimmed(s.shell.wt_text);
-        const bool number = out.ok && !wt.empty() && (std::isdigit(static_cast<unsigned char>(wt[0])) || wt[0] == '.');
-        out.cells = {trimmed(s.shell.method_text), number ? csv_number(text_value(wt)) : "",
-                     !out.ok ? "refused" : number ? "withdrawal time" : wt.empty() ? "no withdrawal time" : wt};
+        const Outcome& o = s.outcome;
+        const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
+        out.cells = {method_name(method_of(req.method)), time ? csv_number(o.value) : "",
+                     out.ok ? outcome_name(o.kind) : "refused"};
     }
     out.cells.resize(cell_count(req.method));
 

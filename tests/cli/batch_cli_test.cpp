@@ -86,10 +86,13 @@ TEST(BatchAnalyze, SettingsApplyToEveryFile) {
         const CliResult one =
             run_cli({"analyze", example(name), "--method", "tsc", "--normal", "--confidence", "99", "--json"});
         const nlohmann::json j = nlohmann::json::parse(one.out);
-        const std::string wt = j["wt_text"];
-        const std::size_t b = wt.find_first_not_of(' ');
         const std::string row = rows[name[0] == 'd' ? 1 : 2];
-        EXPECT_EQ(row, example(name) + ",TSC," + wt.substr(b) + ",withdrawal time,");
+        const std::string prefix = example(name) + ",TSC,";
+        ASSERT_EQ(row.rfind(prefix, 0), 0u) << row;
+        const std::string rest = row.substr(prefix.size());
+        const std::size_t comma = rest.find(',');
+        EXPECT_NEAR(std::stod(rest.substr(0, comma)), j["wt_result"].get<double>(), 1e-12 * j["wt_result"].get<double>());
+        EXPECT_EQ(rest.substr(comma), ",withdrawal time,");
     }
 }
 
