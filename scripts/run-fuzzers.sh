@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 build=${FUZZ_BUILD:-build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
-harnesses=(parse_dataset parse_number total_analysis)
+harnesses=(parse_dataset parse_number total_analysis csv_import)
 
 if ! command -v clang++ >/dev/null; then
   echo "run-fuzzers: clang++ is missing (scripts/install-deps.sh installs it)" >&2
@@ -31,7 +31,7 @@ for h in "${harnesses[@]}"; do
   echo "== $h: ${seconds} s"
   if ! "$build/fuzz/${h}_fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
       -dict=fuzz/zev.dict -artifact_prefix="$findings/" -print_final_stats=1 \
-      "$corpus" examples tests/data tests/data/fuzz 2>"$build/$h.log"; then
+      "$corpus" examples tests/data tests/data/fuzz tests/data/csv 2>"$build/$h.log"; then
     failed+=("$h")
     grep -E "invariant broken|ERROR|runtime error|SUMMARY|Test unit written" "$build/$h.log" >&2 || tail -20 "$build/$h.log" >&2
   else

@@ -297,6 +297,37 @@ TEST(CsvImport, RefusalsNameLineColumnAndReason) {
     }
 }
 
+// Table files as spreadsheets save them: a semicolon file with a byte order mark, CR LF and decimal
+// commas, and a tab-separated wide table with every censored mark and a missing sample.
+TEST(CsvImport, TableFilesFromSpreadsheets) {
+    struct Case {
+        const char* file;
+        CsvLayout layout;
+        int replaced;
+        int repl;
+        std::vector<int> samples;
+    };
+    const std::vector<Case> cases = {
+        {"csv/long_semicolon.csv", CsvLayout::long_rows, 2, 2, {3, 3, 3}},
+        {"csv/wide_tab.csv", CsvLayout::wide_columns, 3, 1, {4, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string text, reason;
+        ASSERT_TRUE(read_table_file(test_data(c.file), text, reason)) << reason;
+        const CsvImport in = must_import(text);
+        ASSERT_TRUE(in.ok);
+        EXPECT_EQ(in.layout, c.layout);
+        EXPECT_EQ(in.censored_replaced, c.replaced);
+        EXPECT_EQ(in.dataset->repl, c.repl);
+        for (int a = 1; a <= 3; ++a) EXPECT_EQ(in.dataset->n_samples(a), c.samples[a - 1]) << a;
+    }
+    std::string text, reason;
+    EXPECT_FALSE(read_table_file(test_data("csv"), text, reason));
+    EXPECT_EQ(reason, test_data("csv") + " is not a file");
+    EXPECT_FALSE(read_table_file(test_data("csv/missing.csv"), text, reason));
+}
+
 std::vector<std::filesystem::path> round_trip_files() {
     std::vector<std::filesystem::path> files;
     for (const char* dir : {CLEARANCE_EXAMPLES, CLEARANCE_TEST_DATA})
