@@ -93,7 +93,13 @@ std::optional<double> strict_number(const std::string& cell) {
     const char* last = t.data() + t.size();
     auto [ptr, ec] = std::from_chars(first, last, v);
     if (ptr != last) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) return HUGE_VAL;  // reported as too large
+    if (ec == std::errc::result_out_of_range) {
+        // Too small for a double reads as 0 (refused as not above 0), too large as infinite.
+        const std::size_t e = t.find_first_of("eE");
+        const bool tiny = e != std::string::npos ? e + 1 < t.size() && t[e + 1] == '-'
+                                                 : t.find_first_not_of("0.", start) > t.find('.', start);
+        return tiny ? 0.0 : HUGE_VAL;
+    }
     if (ec != std::errc()) return std::nullopt;
     return v;
 }

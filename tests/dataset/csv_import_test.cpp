@@ -227,6 +227,8 @@ TEST(CsvImport, RefusalsNameLineColumnAndReason) {
          "line 4, column 3: concentration \"-3\" is not above 0"},
         {"concentration too large", h + "animal,time,concentration\n2,12,1e309\n",
          "line 4, column 3: concentration \"1e309\" is too large"},
+        {"concentration too small for a number", h + "animal,time,concentration\n2,12,1e-400\n",
+         "line 4, column 3: concentration \"1e-400\" is not above 0"},
         {"time zero", h + "animal,time,concentration\n1,0,5\n", "line 4, column 2: time \"0\" is not above 0"},
         {"time negative, wide", h + "time,1,2,3\n-1,5,5,5\n", "line 4, column 1: time \"-1\" is not above 0"},
         {"time not a number", h + "animal,time,concentration\n1,12h,5\n",
