@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "cli/cli_runner.h"
 
 namespace clearance::testing {
@@ -125,6 +130,43 @@ TEST(BatchAnalyze, HundredsOfFilesComeOutInOrder) {
     for (int i = 0; i < 300; ++i)
         EXPECT_EQ(rows[i + 1], args[4 + i] + expected_rows[source_of[i]]) << "row " << i;
     fs::remove_all(dir);
+}
+
+// Runs the tool with standard error on a terminal (standard output to /dev/null); what the
+// terminal showed.
+std::string stderr_on_terminal(const std::vector<std::string>& args) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        std::vector<char*> argv;
+        std::string prog = CLEARANCE_CLI;
+        argv.push_back(prog.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(prog.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string shown;
+    char buf[512];
+    for (ssize_t n; (n = ::read(master, buf, sizeof buf)) > 0;) shown.append(buf, static_cast<std::size_t>(n));
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    return shown;
+}
+
+TEST(BatchAnalyze, ProgressLineOnlyOnATerminalAndOnlyForMoreThanAFewFiles) {
+    std::vector<std::string> five = {"analyze", "--method", "ttsc", "--csv"};
+    for (int i = 0; i < 5; ++i) five.push_back(example("duplicate.zev"));
+    const std::string shown = stderr_on_terminal(five);
+    EXPECT_NE(shown.find("analysed 5 of 5 files"), std::string::npos) << shown;
+    EXPECT_EQ(run_cli(five).err, "");  // standard error not a terminal
+
+    std::vector<std::string> four(five.begin(), five.end() - 1);
+    EXPECT_EQ(stderr_on_terminal(four), "");
 }
 
 }  // namespace
