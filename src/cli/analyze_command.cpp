@@ -4,8 +4,10 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/batch_analyze.h"
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "cli/method_cli.h"
+#include "cli/run_verdict.h"
 #include "cli/session_setup.h"
 #include "api/analysis.h"
 #include "shell/analysis_commands.h"
@@ -87,6 +89,7 @@ int run_analyze(const AnalyzeOptions& o) {
 
     const std::unique_ptr<AnalysisResult> result = run_method(*session, method_of(o.method));
     const AnalysisResult& r = *result;
+    const RunVerdict verdict = judge_run(o.method, *session);
 
     const Session& s = *session;
     if (o.csv) {
@@ -98,9 +101,8 @@ int run_analyze(const AnalyzeOptions& o) {
             return exit_failure;
         }
         std::cout << table;
-        return exit_ok;
-    }
-    if (o.json) {
+        if (verdict.computed) std::cerr << refusal_line(verdict);
+    } else if (o.json) {
         nlohmann::json j;
         j["method_text"] = s.shell.method_text;
         j["wt_text"] = s.shell.wt_text;
@@ -109,7 +111,11 @@ int run_analyze(const AnalyzeOptions& o) {
         j["messages"] = messages_json(r);
         j["status"] = r.status;
         j["record"] = method.record_json(s);
-        std::cout << j.dump(2) << "\n";
+        std::cout << json_text(j);
+        std::cerr << refusal_line(verdict);
+    } else if (!verdict.computed) {
+        // Nothing was computed: the refusal is all there is to say, and it goes where errors go.
+        for (const auto& m : r.messages) std::cerr << "message: " << m.text << "\n";
     } else {
         for (const auto& m : r.messages) std::cout << "message: " << m.text << "\n";
         // The Total Analysis leaves the texts of its last single run; its result is the table.
@@ -118,10 +124,14 @@ int run_analyze(const AnalyzeOptions& o) {
         } else {
             std::cout << "method: " << s.shell.method_text << "\n";
             std::cout << "withdrawal time: " << s.shell.wt_text << "\n";
+            // The main window's status line as the run left it, where a method says why it has no
+            // withdrawal time.
+            if (!r.status.empty() && !r.status.back().empty()) std::cout << "status: " << r.status.back() << "\n";
         }
         std::cout << method.text(s);
+        std::cerr << refusal_line(verdict);
     }
-    return exit_ok;
+    return verdict.refused ? exit_failure : exit_ok;
 }
 
 }  // namespace
@@ -135,7 +145,7 @@ Runner add_analyze_command(CLI::App& app) {
         ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
     CLI::Option* json = sub->add_flag("--json", o->json, "print the result as JSON");
     sub->add_flag("--csv", o->csv,
-                  "print the method's main table as CSV with a header row (exit 1 when the method refused to run)")
+                  "print the method's main table as CSV with a header row (exit 1 when the method was refused)")
         ->excludes(json);
     return [o] { return run_analyze(*o); };
 }

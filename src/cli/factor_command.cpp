@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/number_option.h"
 #include "numerics/noncentral_t.h"
 #include "model/analysis_settings.h"
 
@@ -60,7 +62,7 @@ int run_factor(const FactorOptions& o) {
                             {"delta", delta},   {"t_quantile", t_quantile},
                             {"k", k},           {"confidence", o.confidence},
                             {"tank", o.tank}};
-        std::cout << j.dump(2) << "\n";
+        std::cout << json_text(j);
     } else {
         // Five decimals: the quantile search pins t_q to within 0.0005, so more would be noise.
         std::cout << fmt::format("confidence  {} %\n", o.confidence)
@@ -80,12 +82,16 @@ Runner add_factor_command(CLI::App& app) {
     auto options = std::make_shared<FactorOptions>();
     CLI::App* sub = app.add_subcommand(
         "factor", "one-sided tolerance factor k = t_q / sqrt(N) for a sample of N values");
-    sub->add_option("N", options->n, "number of values in the sample (at least 2)")->required();
+    sub->add_option("N", options->n, "number of values in the sample (at least 2)")
+        ->transform(number_text())
+        ->required();
     sub->add_option("--confidence", options->confidence,
                     "95 or 99: covered proportion and confidence of the limit")
+        ->transform(number_text())
         ->check(CLI::IsMember({95, 99}))
         ->default_val(95);
     sub->add_option("--tank", options->tank, "animals whose milk is pooled in one tank")
+        ->transform(number_text())
         ->default_val(1);
     sub->add_flag("--json", options->json, "print the result as a JSON object");
     return [options] { return run_factor(*options); };

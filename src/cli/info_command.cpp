@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 #include "shell/file_commands.h"
 #include "text/number_format.h"
@@ -99,7 +100,7 @@ int run_info(const InfoOptions& o) {
         return exit_unreadable;
     }
     if (o.json)
-        std::cout << info_json(*session).dump(2) << "\n";
+        std::cout << json_text(info_json(*session));
     else
         std::cout << info_text(*session);
     return exit_ok;

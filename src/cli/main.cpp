@@ -1,10 +1,16 @@
+#include <csignal>
 #include <iostream>
 #include <map>
 
+#include "cli/cli_output.h"
 #include "cli/commands.h"
 
 int main(int argc, char** argv) {
     using namespace clearance::cli;
+    // Past a file size limit a write then fails with its reason, like a full disk, instead of the
+    // signal ending the program with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    StdoutCapture out;
     CLI::App app{"clearance: milk withdrawal times from residue-depletion studies (.zev files)"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string(CLEARANCE_VERSION));
@@ -29,13 +35,13 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) return app.exit(e);
+        if (e.get_exit_code() == 0) return out.finish(app.exit(e), "");
         std::string names;
         for (auto& v : verbs) names += (names.empty() ? "" : "|") + v.first->get_name();
         std::cerr << e.what() << "\n" << "usage: clearance <" << names << "> ... (see --help)\n";
-        return exit_usage;
+        return out.finish(exit_usage, "");
     }
     for (auto& [sub, run] : verbs)
-        if (sub->parsed()) return run();
-    return exit_usage;
+        if (sub->parsed()) return out.finish(run(), sub->get_name());
+    return out.finish(exit_usage, "");
 }

@@ -8,6 +8,7 @@
 
 #include "cli/commands.h"
 #include "cli/method_cli.h"
+#include "cli/number_option.h"
 #include "cli/session_setup.h"
 #include "text/number_format.h"
 #include "shell/settings_commands.h"
@@ -153,7 +154,8 @@ Runner add_plot_command(CLI::App& app) {
                     "main (the default: the main results plot), total, individual, distribution or detailed")
         ->check(CLI::IsMember({"main", "total", "individual", "distribution", "detailed"}));
     sub->add_option("--animal", o->animal, "the animal of --kind individual, as typed into \"enter Animal number\"");
-    sub->add_option("--log-cmax", o->log_cmax, "upper decade of the concentration axis (Set > ScaleCmax)");
+    sub->add_option("--log-cmax", o->log_cmax, "upper decade of the concentration axis (Set > ScaleCmax)")
+        ->transform(number_text());
     sub->add_option("-o,--output", o->output, "the SVG file to write")->required();
     return [o] { return run_plot(*o); };
 }

@@ -7,6 +7,7 @@
 
 #include "cli/commands.h"
 #include "cli/method_cli.h"
+#include "cli/run_verdict.h"
 #include "cli/session_setup.h"
 #include "reports/analysis_report.h"
 #include "reports/text_export.h"
@@ -49,6 +50,14 @@ int write_pdf(const PrintDocument& doc, const std::string& path) {
 #endif
 }
 
+// A report of a run without a withdrawal time is printed where the report takes one, and the exit
+// code says there is none.
+int with_verdict(int rc, const RunVerdict& verdict) {
+    if (!verdict.refused) return rc;
+    std::cerr << refusal_line(verdict);
+    return rc == exit_ok ? exit_failure : rc;
+}
+
 int run_report(const ReportOptions& o) {
     if (o.method == "total" && o.preview) {
         std::cerr << "clearance report: the Total Analysis has no preview; leave out --preview\n";
@@ -61,6 +70,7 @@ int run_report(const ReportOptions& o) {
     RecordingUi ui;
     if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
     methods.at(o.method)().run(*session, ui);
+    const RunVerdict verdict = judge_run(o.method, *session);
 
     std::optional<PrintDocument> doc;
     if (o.method == "total") {
@@ -69,11 +79,16 @@ int run_report(const ReportOptions& o) {
     } else {
         doc = o.preview ? preview_report(*session, ui) : print_report(*session, ui);
     }
+    if (!verdict.computed) {
+        // A check refused the method: there is no report of it, only the messages.
+        for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+        return exit_failure;
+    }
     if (doc && names_pdf(o.output)) {
         for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
-        return write_pdf(*doc, o.output);
+        return with_verdict(write_pdf(*doc, o.output), verdict);
     }
-    return emit_document(doc, ui, o.output, "report");
+    return with_verdict(emit_document(doc, ui, o.output, "report"), verdict);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/number_option.h"
 #include "reports/text_export.h"
 #include "reports/text_sink.h"
 #include "shell/file_commands.h"
@@ -37,11 +38,11 @@ void apply(Session& s, RecordingUi& ui, const std::optional<double>& value,
 
 void add_session_options(CLI::App& sub, SessionOptions& o) {
     sub.add_option("file", o.file, "the .zev dataset")->required();
-    sub.add_option("--confidence", o.confidence, "95 or 99")->check(CLI::IsMember({95, 99}));
-    sub.add_option("--tank", o.tank, "animals per tank (Set > Animal/Tank)");
-    sub.add_option("--tmax", o.tmax, "time frame (Set > Tmax)");
-    sub.add_option("--mrl", o.mrl, "maximum residue limit (Set > MRL)");
-    sub.add_option("--loq", o.loq, "limit of quantification (Set > LOQ)");
+    sub.add_option("--confidence", o.confidence, "95 or 99")->transform(number_text())->check(CLI::IsMember({95, 99}));
+    sub.add_option("--tank", o.tank, "animals per tank (Set > Animal/Tank)")->transform(number_text());
+    sub.add_option("--tmax", o.tmax, "time frame (Set > Tmax)")->transform(number_text());
+    sub.add_option("--mrl", o.mrl, "maximum residue limit (Set > MRL)")->transform(number_text());
+    sub.add_option("--loq", o.loq, "limit of quantification (Set > LOQ)")->transform(number_text());
     sub.add_flag("--no-monotonic", o.no_monotonic, "clear the monotonic check box");
     sub.add_flag("--normal", o.normal, "clear the lognormal check box (normal model)");
 }

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/method_cli.h"
+#include "cli/run_verdict.h"
 #include "cli/session_setup.h"
 #include "reports/wt_list_report.h"
 
@@ -20,7 +21,13 @@ int run_wtlist(const WtListOptions& o) {
 
     // The list is the one a TTSC run leaves; TSC leaves the same list.
     ttsc_cli().run(*session, ui);
+    const bool computed = judge_run("ttsc", *session).computed;
     std::optional<PrintDocument> doc = print_wt_list(*session, ui);
+    if (!computed) {
+        // A check refused TTSC: the list would be an empty one.
+        for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+        return exit_failure;
+    }
     return emit_document(doc, ui, o.output, "wtlist");
 }
 

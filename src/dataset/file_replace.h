@@ -12,9 +12,13 @@ struct ReplaceResult {
 
 // Writes bytes to a fresh file next to path and renames it over path, so a reader never sees a
 // half-written file and a failed write (a full disk, a missing folder) leaves any previous file
-// as it was and no temporary file behind. A symbolic link is written through; a folder, a device
-// or a pipe is refused. Every file the program writes (datasets, documents, plots, tables) goes
-// through here.
+// as it was and no temporary file behind. A symbolic link is written through, also one whose
+// target does not exist yet (the target is created); a chain of links that never ends is refused
+// with the system's reason. A folder, a device or a pipe is refused; so is a file the user may
+// not write ("PATH is write-protected") and a file with more than one hard link, which a new file
+// under one name would split from the others. A replaced file keeps its permissions, and its owner
+// and group as far as the system allows. Any name the folder can hold can be saved. Every file the
+// program writes (datasets, documents, plots, tables) goes through here.
 ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
 }  // namespace clearance

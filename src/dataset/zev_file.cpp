@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <sstream>
@@ -171,6 +170,35 @@ ReadResult parse_stream(std::istream& in, Dataset& ds, const std::string* path, 
     return {true, "", 0};
 }
 
+// A read-only stream over an open file descriptor, which it closes. A read error ends the stream
+// like the end of the file and is kept, so the caller can tell the two apart.
+class FdReader : public std::streambuf {
+public:
+    explicit FdReader(int fd) : fd_(fd) {}
+    ~FdReader() override { ::close(fd_); }
+    FdReader(const FdReader&) = delete;
+    FdReader& operator=(const FdReader&) = delete;
+    int error() const { return error_; }
+
+protected:
+    int_type underflow() override {
+        if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+        for (;;) {
+            const ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) error_ = errno;
+            if (n <= 0) return traits_type::eof();
+            setg(buffer_, buffer_, buffer_ + n);
+            return traits_type::to_int_type(*gptr());
+        }
+    }
+
+private:
+    int fd_;
+    int error_ = 0;
+    char buffer_[65536];
+};
+
 // ---------------------------------------------------------------- writing
 
 bool reorders(Writer w) { return w != Writer::editor_return; }
@@ -283,13 +311,26 @@ ReadResult parse_dataset(const std::string& bytes, Dataset& ds) {
 }
 
 ReadResult read_dataset(const std::string& path, const std::string& name, Dataset& ds) {
+    // Opened without waiting: a named pipe with no writer would block the open, and one whose
+    // writer stays silent would block the first read, so only a regular file is read at all.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return {false, "cannot open " + path + ": " + std::strerror(errno), 0};
+    FdReader reader(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return {false, "cannot open " + path + ": " + std::strerror(errno), 0};
+    if (S_ISDIR(st.st_mode)) return {false, path + " is a folder, not a file", 0};
+    if (!S_ISREG(st.st_mode)) return {false, path + " is not a regular file", 0};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {false, "cannot open " + path + ": " + std::strerror(errno), 0};
+    std::istream in(&reader);
     std::error_code ec;
-    if (fs::is_directory(path, ec)) return {false, path + " is a folder, not a file", 0};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {false, "cannot open " + path + ": " + std::strerror(errno), 0};
     fs::path full = fs::absolute(path, ec);
     const std::string data_path = ec ? path : full.string();
-    return parse_stream(in, ds, &data_path, &name);
+    ReadResult r = parse_stream(in, ds, &data_path, &name);
+    if (!r.ok && reader.error() != 0)
+        return {false, "cannot read " + path + ": " + std::strerror(reader.error()), 0};
+    return r;
 }
 
 FormatResult format_dataset(Writer caller, int adding_milking, Dataset& ds) {

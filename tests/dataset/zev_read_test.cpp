@@ -248,7 +248,7 @@ TEST(ZevReadFailure, EndlessLineFromADeviceIsRefusedWithoutReadingItAll) {
     auto ds = std::make_unique<Dataset>();
     ReadResult r = read_dataset("/dev/zero", "zero", *ds);
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.line, 1);
+    EXPECT_EQ(r.reason, "/dev/zero is not a regular file");
 }
 
 }  // namespace

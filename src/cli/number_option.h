@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+namespace clearance::cli {
+
+// A numeric option value read as every input box of the program reads a number: an optional sign,
+// digits with a point or a comma as the decimal separator, an optional exponent, blanks around
+// it and nothing else. Hexadecimal, "inf", "nan" and a number too large for a double are refused
+// with "invalid number!!!", which the option library reports as a usage error naming the option.
+// The value is handed on as the shortest text that reads back as the same double.
+CLI::Validator number_text();
+
+// Whether text is such a number; its value in value.
+bool read_option_number(const std::string& text, double& value);
+
+}  // namespace clearance::cli
