@@ -1,4 +1,8 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <climits>
 #include <memory>
@@ -249,6 +253,50 @@ TEST(ZevReadFailure, EndlessLineFromADeviceIsRefusedWithoutReadingItAll) {
     ReadResult r = read_dataset("/dev/zero", "zero", *ds);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.reason, "/dev/zero is not a regular file");
+}
+
+// What read_dataset says of path, read in a child that an alarm ends if the read blocks; "blocked"
+// when it did.
+std::string reason_of_read_in_child(const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "test: no pipe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        ::alarm(5);
+        Dataset ds;
+        const ReadResult r = read_dataset(path, "name", ds);
+        const std::string reply = r.ok ? "read" : r.reason;
+        if (::write(fds[1], reply.data(), reply.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string reply;
+    char chunk[512];
+    for (ssize_t n; (n = ::read(fds[0], chunk, sizeof chunk)) > 0;) reply.append(chunk, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) return "blocked";
+    return reply;
+}
+
+// The desktop program's file browser reads through here too: a pipe with no writer would block in
+// the open, one whose writer says nothing in the first read, and either would hang the window.
+TEST(ZevReadFailure, PipesAndDevicesAreRefusedBeforeAnythingIsRead) {
+    ScratchFolder dir;
+    const std::string pipe = dir.file("pipe.zev");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(reason_of_read_in_child(pipe), pipe + " is not a regular file") << "no writer";
+    const int writer = ::open(pipe.c_str(), O_RDWR);  // holds the pipe open and writes nothing
+    ASSERT_GE(writer, 0);
+    EXPECT_EQ(reason_of_read_in_child(pipe), pipe + " is not a regular file") << "a silent writer";
+    ::close(writer);
+    EXPECT_EQ(reason_of_read_in_child("/dev/null"), "/dev/null is not a regular file");
+    EXPECT_EQ(reason_of_read_in_child(dir.path().string()), dir.path().string() + " is a folder, not a file");
+    // A regular file still reads, through a symbolic link as well.
+    std::filesystem::create_symlink(test_data("duplicate_3_animals.zev"), dir.path() / "link.zev");
+    EXPECT_EQ(reason_of_read_in_child(dir.file("link.zev")), "read");
 }
 
 }  // namespace
