@@ -47,14 +47,19 @@ if(CLEARANCE_BUILD_TESTS)
   if(TARGET clearance_gui)
     set(clearance_installs_gui 1)
   endif()
+  add_test(NAME package_dependencies
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWITH_GUI=${clearance_installs_gui}
+                   -P ${CMAKE_SOURCE_DIR}/tests/package_dependencies_test.cmake)
   add_test(NAME install_into_staging_root
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR} ${clearance_installs_gui}
                    ${PROJECT_VERSION})
 endif()
 
-# The Debian package. Library dependencies come from dpkg-shlibdeps; Debian's libqt6gui6 carries
-# the X11 platform plugin. The Wayland plugin is loaded at run time, so no library check finds it;
-# without it a Wayland desktop still runs the program through XWayland.
+# The Debian package. Library dependencies come from dpkg-shlibdeps. Qt loads its platform plugins
+# at run time, so no library check finds them: the ones that do not come with libqt6gui6 are in
+# qt6-qpa-plugins, which libqt6gui6 only recommends, so an install without recommended packages
+# would lack them; the package depends on it. The Wayland plugin is recommended; without it a
+# Wayland desktop runs the program through XWayland.
 set(CLEARANCE_PACKAGE_MAINTAINER "Clearance maintainers <maintainers@clearance.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
@@ -78,6 +83,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET clearance_gui)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
