@@ -311,8 +311,14 @@ ReadResult parse_dataset(const std::string& bytes, Dataset& ds) {
 }
 
 ReadResult read_dataset(const std::string& path, const std::string& name, Dataset& ds) {
-    // Opened without waiting: a named pipe with no writer would block the open, and one whose
-    // writer stays silent would block the first read, so only a regular file is read at all.
+    // Only a regular file is read: a named pipe with no writer would block the open, and one whose
+    // writer stays silent the first read. The name is looked at before it is opened, so that no
+    // device is even opened, and the open file again without waiting, in case the name changed.
+    struct stat named {};
+    if (::stat(path.c_str(), &named) == 0) {
+        if (S_ISDIR(named.st_mode)) return {false, path + " is a folder, not a file", 0};
+        if (!S_ISREG(named.st_mode)) return {false, path + " is not a regular file", 0};
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return {false, "cannot open " + path + ": " + std::strerror(errno), 0};
     FdReader reader(fd);
