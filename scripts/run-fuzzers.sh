@@ -21,7 +21,10 @@ harnesses=(parse_dataset parse_number total_analysis csv_import)
 
 largest_seed=$(find examples tests/data -type f -name '*.zev' -printf '%s\n' | sort -n | tail -1)
 dataset_max_len=$((largest_seed + largest_seed / 4))
-declare -A max_len=([parse_dataset]=$dataset_max_len [total_analysis]=$dataset_max_len [parse_number]=8192)
+largest_table=$(find tests/data -type f -name '*.csv' -printf '%s\n' | sort -n | tail -1)
+table_max_len=$(( ${largest_table:-0} + ${largest_table:-0} / 4 > 8192 ? ${largest_table:-0} + ${largest_table:-0} / 4 : 8192 ))
+declare -A max_len=([parse_dataset]=$dataset_max_len [total_analysis]=$dataset_max_len [parse_number]=8192
+  [csv_import]=$table_max_len)
 if [ "${FUZZ_DRY_RUN:-0}" = 1 ]; then
   for h in "${harnesses[@]}"; do echo "$h -max_len=${max_len[$h]}"; done
   exit 0
