@@ -1,0 +1,318 @@
+// Every number the command line shows, byte for byte as stored: the Total Analysis table, each
+// method's record (the TTSC list, the SCPM time points and limits, the SCLR fits and table), the WT
+// list and the analysis reports, for every example, every fixture and a few hundred generated
+// studies. The records are printed as JSON with shortest round-trip doubles, so any change in a
+// computed value, or in the number of solver iterations the status texts count, shows here.
+//
+// The outputs come from the command's own verbs run in this process (the binary, started a few
+// times below, gives the same bytes). After a change that is meant to move a number, write the
+// expectations again with
+//   CLEARANCE_WRITE_EXPECTATIONS=1 build/tests/clearance_regression_tests --gtest_filter='*Write*'
+// and review the diff of tests/data/regression/ before committing it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_runner.h"
+#include "regression/cli_in_process.h"
+#include "regression/dataset_generator.h"
+#include "regression/sha256.h"
+
+namespace clearance::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int generated_studies = 320;
+constexpr int shards = 8;
+
+const fs::path expectations_dir = fs::path(CLEARANCE_TEST_DATA) / "regression";
+const fs::path hashes_file = expectations_dir / "outputs.sha256";
+const fs::path full_texts_dir = expectations_dir / "full";
+
+bool writing() {
+    const char* v = std::getenv("CLEARANCE_WRITE_EXPECTATIONS");
+    return v != nullptr && std::string(v) == "1";
+}
+
+struct View {
+    std::string name;
+    std::vector<std::string> args;  // the file and the settings follow
+};
+
+const std::vector<View>& views() {
+    static const std::vector<View> v = {
+        {"json-total", {"analyze", "--json", "--method", "total"}},
+        {"json-ttsc", {"analyze", "--json", "--method", "ttsc"}},
+        {"json-tsc", {"analyze", "--json", "--method", "tsc"}},
+        {"json-scpm", {"analyze", "--json", "--method", "scpm"}},
+        {"json-sclr", {"analyze", "--json", "--method", "sclr"}},
+        {"text-total", {"analyze", "--method", "total"}},
+        {"wtlist", {"wtlist"}},
+        {"report-ttsc", {"report", "--method", "ttsc"}},
+        {"report-tsc", {"report", "--method", "tsc"}},
+        {"report-scpm", {"report", "--method", "scpm"}},
+        {"report-sclr", {"report", "--method", "sclr"}},
+        {"report-total", {"report", "--method", "total"}},
+    };
+    return v;
+}
+
+struct Settings {
+    std::string name;
+    std::vector<std::string> args;
+};
+
+// The settings every example and fixture is run under; the first is the one kept as full text.
+const std::vector<Settings>& file_settings() {
+    static const std::vector<Settings> s = {
+        {"default", {}},
+        {"conf99", {"--confidence", "99"}},
+        {"tank2", {"--tank", "2"}},
+        {"plain", {"--no-monotonic", "--normal"}},
+        {"conf99-raw", {"--confidence", "99", "--no-monotonic"}},
+    };
+    return s;
+}
+
+std::string transcript(int exit_code, const std::string& out, const std::string& err) {
+    return "exit: " + std::to_string(exit_code) + "\n--- stdout\n" + out + "--- stderr\n" + err;
+}
+
+std::string run_view(const View& view, const std::string& file, const std::vector<std::string>& settings) {
+    std::vector<std::string> args = view.args;
+    args.push_back(file);
+    args.insert(args.end(), settings.begin(), settings.end());
+    const InProcessResult r = run_clearance_in_process(args);
+    return transcript(r.exit_code, r.out, r.err);
+}
+
+// The datasets in the repository, named relative to it.
+struct FileCase {
+    std::string name;
+    fs::path path;
+};
+
+std::vector<FileCase> file_cases() {
+    std::vector<FileCase> out;
+    const auto add_dir = [&](const fs::path& dir, const std::string& prefix) {
+        std::vector<FileCase> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.is_regular_file() && e.path().extension() == ".zev")
+                found.push_back({prefix + e.path().filename().string(), e.path()});
+        std::sort(found.begin(), found.end(), [](const FileCase& a, const FileCase& b) { return a.name < b.name; });
+        out.insert(out.end(), found.begin(), found.end());
+    };
+    add_dir(CLEARANCE_EXAMPLES, "examples/");
+    add_dir(CLEARANCE_TEST_DATA, "tests/data/");
+    add_dir(fs::path(CLEARANCE_TEST_DATA) / "fuzz", "tests/data/fuzz/");
+    add_dir(fs::path(CLEARANCE_TEST_DATA) / "unreadable", "tests/data/unreadable/");
+    return out;
+}
+
+fs::path generated_dir() {
+    const fs::path dir = fs::path(CLEARANCE_BINARY_DIR) / "regression_studies";
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Written where a failing case can be run again by hand.
+fs::path write_generated(int seed) {
+    const fs::path path = generated_dir() / ("study_" + std::to_string(seed) + ".zev");
+    std::ofstream(path, std::ios::binary) << generated_zev(static_cast<std::uint64_t>(seed));
+    return path;
+}
+
+// The examples and the fixtures at the top of tests/data keep their whole outputs, so that a change
+// shows as a difference; the unreadable and fuzzing files are small or odd and keep only digests.
+bool keeps_full_text(const FileCase& c) {
+    return c.name.rfind("examples/", 0) == 0 || c.name.find('/', std::string("tests/data/").size()) == std::string::npos;
+}
+
+// 128 bits of the SHA-256 are plenty to tell outputs apart and halve the stored file.
+std::string digest(const std::string& text) { return sha256_hex(text).substr(0, 32); }
+
+std::string key(const std::string& case_name, const std::string& view) { return case_name + " " + view; }
+
+std::string full_text_name(const std::string& case_name, const std::string& view) {
+    std::string name = case_name;
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name + "." + view + ".txt";
+}
+
+std::map<std::string, std::string> stored_hashes() {
+    std::map<std::string, std::string> out;
+    std::ifstream in(hashes_file);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto last = line.rfind(' ');
+        if (last == std::string::npos) continue;
+        out[line.substr(0, last)] = line.substr(last + 1);
+    }
+    return out;
+}
+
+const std::map<std::string, std::string>& hashes() {
+    static const std::map<std::string, std::string> h = stored_hashes();
+    return h;
+}
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The first line where two texts part, with a little context, instead of two walls of text.
+std::string first_difference(const std::string& expected, const std::string& actual) {
+    std::vector<std::string> e, a;
+    for (auto [text, lines] : {std::pair{&expected, &e}, std::pair{&actual, &a}}) {
+        std::istringstream in(*text);
+        std::string l;
+        while (std::getline(in, l)) lines->push_back(l);
+    }
+    std::size_t i = 0;
+    while (i < e.size() && i < a.size() && e[i] == a[i]) ++i;
+    std::ostringstream out;
+    out << "first difference at line " << i + 1 << "\n";
+    for (std::size_t k = i >= 2 ? i - 2 : 0; k < i; ++k) out << "  " << e[k] << "\n";
+    for (std::size_t k = i; k < std::min(e.size(), i + 3); ++k) out << "- " << e[k] << "\n";
+    for (std::size_t k = i; k < std::min(a.size(), i + 3); ++k) out << "+ " << a[k] << "\n";
+    return out.str();
+}
+
+void check(const std::string& case_name, const std::string& view, const std::string& output,
+           const std::string& how_to_run) {
+    const auto it = hashes().find(key(case_name, view));
+    ASSERT_NE(it, hashes().end()) << "no stored expectation for " << key(case_name, view);
+    if (digest(output) == it->second) return;
+    const fs::path full = full_texts_dir / full_text_name(case_name, view);
+    if (fs::exists(full))
+        ADD_FAILURE() << case_name << ", " << view << " changed (" << how_to_run << ")\n"
+                      << first_difference(slurp(full), output);
+    else
+        ADD_FAILURE() << case_name << ", " << view << " changed (" << how_to_run << "); its output now begins:\n"
+                      << output.substr(0, 1500);
+}
+
+std::string joined(const std::vector<std::string>& v) {
+    std::string out;
+    for (const auto& s : v) out += " " + s;
+    return out;
+}
+
+class FileCases : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(FileCases, OutputsAreTheStoredOnes) {
+    if (writing()) GTEST_SKIP() << "writing expectations";
+    const FileCase& c = GetParam();
+    if (hashes().count(key(c.name + "@default", views().front().name)) == 0)
+        GTEST_SKIP() << c.name << " is newer than the stored expectations";
+    for (const Settings& s : file_settings())
+        for (const View& v : views())
+            check(c.name + "@" + s.name, v.name, run_view(v, c.path.string(), s.args),
+                  "clearance" + joined(v.args) + " " + c.path.string() + joined(s.args));
+}
+INSTANTIATE_TEST_SUITE_P(EveryExampleAndFixture, FileCases, ::testing::ValuesIn(file_cases()),
+                         [](const ::testing::TestParamInfo<FileCase>& info) {
+                             std::string name = info.param.name;
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return name;
+                         });
+
+class GeneratedStudies : public ::testing::TestWithParam<int> {};
+
+TEST_P(GeneratedStudies, OutputsAreTheStoredOnes) {
+    if (writing()) GTEST_SKIP() << "writing expectations";
+    for (int seed = GetParam(); seed < generated_studies; seed += shards) {
+        const fs::path path = write_generated(seed);
+        const std::vector<std::string> settings = generated_options(static_cast<std::uint64_t>(seed));
+        for (const View& v : views())
+            check("generated/" + std::to_string(seed), v.name, run_view(v, path.string(), settings),
+                  "clearance" + joined(v.args) + " " + path.string() + joined(settings));
+    }
+}
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedStudies, ::testing::Range(0, shards));
+
+// The in-process run is the binary's run: the same bytes on standard output and error.
+TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
+    if (writing()) GTEST_SKIP() << "writing expectations";
+    for (const FileCase& c : file_cases()) {
+        if (c.name.rfind("examples/", 0) != 0) continue;
+        for (const View& v : views()) {
+            if (v.args.front() == "report") continue;
+            std::vector<std::string> args = v.args;
+            args.push_back(c.path.string());
+            const CliResult bin = run_cli(args);
+            EXPECT_EQ(transcript(bin.exit_code, bin.out, bin.err), run_view(v, c.path.string(), {}))
+                << c.name << " " << v.name;
+        }
+    }
+}
+
+// A case list that silently shrank would pass everything above.
+TEST(NumbersRegression, EveryStoredCaseIsStillThere) {
+    if (writing()) GTEST_SKIP() << "writing expectations";
+    EXPECT_GE(hashes().size(), static_cast<std::size_t>(generated_studies) * views().size());
+    std::vector<std::string> names;
+    for (const FileCase& c : file_cases()) names.push_back(c.name);
+    for (const auto& [k, hash] : hashes()) {
+        const std::string case_name = k.substr(0, k.find('@'));
+        if (case_name.rfind("generated/", 0) == 0 || k.find('@') == std::string::npos) continue;
+        EXPECT_NE(std::find(names.begin(), names.end(), case_name), names.end()) << case_name << " is gone";
+    }
+}
+
+TEST(NumbersRegression, WriteExpectations) {
+    if (!writing()) GTEST_SKIP() << "set CLEARANCE_WRITE_EXPECTATIONS=1 to write the expectations";
+    fs::create_directories(full_texts_dir);
+    for (const auto& e : fs::directory_iterator(full_texts_dir)) fs::remove(e.path());
+    std::map<std::string, std::string> out;
+    for (const FileCase& c : file_cases()) {
+        for (const Settings& s : file_settings()) {
+            for (const View& v : views()) {
+                const std::string case_name = c.name + "@" + s.name;
+                const std::string text = run_view(v, c.path.string(), s.args);
+                out[key(case_name, v.name)] = digest(text);
+                if (&s == &file_settings().front() && keeps_full_text(c))
+                    std::ofstream(full_texts_dir / full_text_name(case_name, v.name), std::ios::binary) << text;
+            }
+        }
+    }
+    for (int seed = 0; seed < generated_studies; ++seed) {
+        const fs::path path = write_generated(seed);
+        const std::vector<std::string> settings = generated_options(static_cast<std::uint64_t>(seed));
+        for (const View& v : views())
+            out[key("generated/" + std::to_string(seed), v.name)] = digest(run_view(v, path.string(), settings));
+    }
+    std::ofstream file(hashes_file, std::ios::binary);
+    for (const auto& [k, hash] : out) file << k << " " << hash << "\n";
+}
+
+}  // namespace
+}  // namespace clearance::testing
+
+namespace clearance::testing {
+namespace {
+
+TEST(Sha256, KnownDigests) {
+    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    // Two blocks: the padding no longer fits behind the text.
+    EXPECT_EQ(sha256_hex("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+}
+
+}  // namespace
+}  // namespace clearance::testing
