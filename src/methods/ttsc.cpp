@@ -6,6 +6,7 @@
 #include <optional>
 #include <unordered_set>
 
+#include "methods/safe_times.h"
 #include "numerics/noncentral_t.h"
 #include "preprocess/monotonic_regression.h"
 #include "preprocess/preprocess_samples.h"
@@ -200,6 +201,7 @@ TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
     const int n = ds.ntot;
     const bool log_scale = o.lognormal;
     const double q = tolerance_quantile(n, o);
+    const SafeTimeIndex safe_index(ds, result.series);
     std::string progress = one_moment;
     ui.status(progress);
     for (int k = 1; k <= rec.n_test_conc; ++k) {
@@ -208,7 +210,7 @@ TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
             ui.status(progress);
         }
         const double c = rec.test_conc(k);
-        safe_times(ds, result.series, rec, c, c == ds.mrl, false, ui);
+        fill_safe_times(safe_index, rec, c, c == ds.mrl);
         rec.wt_raw(k) = rec.wt_mono(k) = tolerance_limit(rec, n, q, log_scale);
     }
     for (int k = 1; k <= rec.n_test_conc; ++k)

@@ -102,6 +102,8 @@ struct FileCase {
     fs::path path;
 };
 
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<FileCase> file_cases() {
     std::vector<FileCase> out;
     const auto add_dir = [&](const fs::path& dir, const std::string& prefix) {
