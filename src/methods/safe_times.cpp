@@ -44,31 +44,33 @@ int SafeTimeIndex::rescan(const Animal& s, double log_c) const {
     return 0;
 }
 
-int SafeTimeIndex::safe_sample(int a, double log_c) const {
-    const Animal& s = animals_[a];
+int SafeTimeIndex::safe_sample(int a, double log_c) {
+    Animal& s = animals_[a];
     const int m = static_cast<int>(s.time.size()) - 2;
     if (!s.searchable || std::isnan(log_c)) return rescan(s, log_c);
     // No exceedance: the last exceedance counts as time 0, and every sample is at or below c.
     if (m < 1 || !(log_c < s.suffix_max[1])) return s.first_positive_time;
-    // The last sample above c is the last position whose suffix maximum is above c.
-    int lo = 1;  // suffix_max[lo] > log_c
-    int hi = m + 1;  // suffix_max[hi] <= log_c, or past the end
-    while (hi - lo > 1) {
-        const int mid = lo + (hi - lo) / 2;
-        if (log_c < s.suffix_max[mid])
-            lo = mid;
-        else
-            hi = mid;
+    // The last sample above c is the last position whose suffix maximum is above c. A run asks
+    // for ascending concentrations, so it is sought from the answer before, which moves only one
+    // way: all test concentrations of an animal cost one pass over its samples.
+    // suffix_max[1] is above c here, so the walk down ends at 1 at the latest.
+    int last = s.cursor >= 1 ? s.cursor : 1;
+    if (log_c < s.suffix_max[last]) {
+        while (last < m && log_c < s.suffix_max[last + 1]) ++last;
+    } else {
+        do --last;
+        while (!(log_c < s.suffix_max[last]));
     }
-    return lo < m ? lo + 1 : 0;
+    s.cursor = last;
+    return last < m ? last + 1 : 0;
 }
 
-double SafeTimeIndex::safe_time(int a, double log_c) const {
+double SafeTimeIndex::safe_time(int a, double log_c) {
     const int i = safe_sample(a, log_c);
     return i > 0 ? animals_[a].time[i] : 0;
 }
 
-void fill_safe_times(const SafeTimeIndex& index, TtscRecord& rec, double c, bool record_at_mrl) {
+void fill_safe_times(SafeTimeIndex& index, TtscRecord& rec, double c, bool record_at_mrl) {
     const double log_c = std::log(c);
     for (int a = 1; a <= index.animals(); ++a) {
         const int i = index.safe_sample(a, log_c);

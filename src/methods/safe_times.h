@@ -14,18 +14,19 @@ namespace clearance {
 //
 // At log concentration L an animal's last exceedance is the last sample with L < y(i), and its
 // safe time the first sample with y(i) <= L after that time. With times strictly increasing that
-// is the sample after the last exceedance, found by a binary search on the suffix maxima of y; a
-// series whose times are not strictly increasing, or that holds a NaN, is scanned as before.
+// is the sample after the last exceedance, found on the suffix maxima of y from the one found for
+// the concentration before; a series whose times are not strictly increasing, or that holds a NaN, is scanned as before.
 class SafeTimeIndex {
 public:
     SafeTimeIndex(const Dataset& ds, const PreprocessedSeries& series);
 
     int animals() const { return static_cast<int>(animals_.size()) - 1; }
 
-    // Position (1-based) of animal a's safe sample at log concentration log_c, 0 when none.
-    int safe_sample(int a, double log_c) const;
+    // Position (1-based) of animal a's safe sample at log concentration log_c, 0 when none. Any
+    // order of concentrations gives the same answers; ascending ones are the cheapest.
+    int safe_sample(int a, double log_c);
     // Its time, 0 when there is none.
-    double safe_time(int a, double log_c) const;
+    double safe_time(int a, double log_c);
 
     // ln of the time of sample i of animal a, computed once with std::log as the rescan does.
     double log_time(int a, int i) const { return animals_[a].log_time[i]; }
@@ -38,6 +39,7 @@ private:
         std::vector<double> y;         // pre-processed logs
         std::vector<double> suffix_max;
         int first_positive_time = 0;   // first sample with time > 0
+        int cursor = 0;                // the last exceedance found last
         bool searchable = false;       // times strictly increasing and no NaN among the logs
     };
     int rescan(const Animal& s, double log_c) const;
@@ -46,6 +48,6 @@ private:
 
 // What safe_times(ds, series, rec, c, record_at_mrl, false, ui) writes, for the animals of the
 // index: ttsc_time, ttsc_log_time and, when record_at_mrl, safe_time_at_mrl.
-void fill_safe_times(const SafeTimeIndex& index, TtscRecord& rec, double c, bool record_at_mrl);
+void fill_safe_times(SafeTimeIndex& index, TtscRecord& rec, double c, bool record_at_mrl);
 
 }  // namespace clearance

@@ -201,7 +201,7 @@ TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
     const int n = ds.ntot;
     const bool log_scale = o.lognormal;
     const double q = tolerance_quantile(n, o);
-    const SafeTimeIndex safe_index(ds, result.series);
+    SafeTimeIndex safe_index(ds, result.series);
     std::string progress = one_moment;
     ui.status(progress);
     for (int k = 1; k <= rec.n_test_conc; ++k) {

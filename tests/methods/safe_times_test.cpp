@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -93,9 +94,18 @@ TEST(SafeTimeIndex, GivesTheTimesOfTheRescanForEveryAnimalAndConcentration) {
     int searched = 0;
     for (int round = 0; round < 400; ++round) {
         const Study st = random_study(engine);
-        const SafeTimeIndex index(*st.ds, *st.series);
+        SafeTimeIndex index(*st.ds, *st.series);
         ASSERT_EQ(index.animals(), st.ds->ntot);
-        for (double log_c : probe_logs(st))
+        // The index follows the concentrations from one question to the next: ask them in the
+        // ascending order of a run, descending, and shuffled.
+        std::vector<double> probes = probe_logs(st);
+        // NaN sorts first, so the orders stay strict weak ones.
+        const auto ascending = [](double x, double y) { return !std::isnan(y) && (std::isnan(x) || x < y); };
+        const auto descending = [](double x, double y) { return !std::isnan(y) && (std::isnan(x) || x > y); };
+        if (round % 3 == 0) std::sort(probes.begin(), probes.end(), ascending);
+        if (round % 3 == 1) std::sort(probes.begin(), probes.end(), descending);
+        if (round % 3 == 2) std::shuffle(probes.begin(), probes.end(), engine);
+        for (double log_c : probes)
             for (int a = 1; a <= st.ds->ntot; ++a) {
                 const double expected = rescan_safe_time(st.t[a], st.y[a], log_c);
                 ASSERT_TRUE(same_bits(index.safe_time(a, log_c), expected))
@@ -113,7 +123,7 @@ TEST(SafeTimeIndex, FillsTheRecordAsSafeTimesDoes) {
     RecordingUi ui;
     for (int round = 0; round < 200; ++round) {
         const Study st = random_study(engine);
-        const SafeTimeIndex index(*st.ds, *st.series);
+        SafeTimeIndex index(*st.ds, *st.series);
         auto by_scan = std::make_unique<TtscRecord>();
         auto by_index = std::make_unique<TtscRecord>();
         for (double log_c : probe_logs(st)) {
