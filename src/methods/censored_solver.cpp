@@ -14,33 +14,131 @@ constexpr double two_pi_approx = 6.2832;
 constexpr int max_iterations = 100;
 constexpr int max_tries = 25;
 
-struct LineAt {
-    double mu = 0;
+bool is_censored(const CensoredObservations& obs, int j) { return obs.y[j] < obs.loq; }
+
+// What every observation's term shares at one theta: ln(c0) (or the mean of the time-point model),
+// the log sd and the sd. A fit evaluates the same theta for all its observations, and each step the
+// same six shifted thetas for all of them, so these are taken once per theta instead of once per
+// term; each is computed by the same expression as before, so the terms come out the same.
+struct LineShape {
+    double base = 0;   // ln(c0), or the mean itself
+    double slope = 0;  // k of the depletion line; 0 for a time point
     double ln_sigma = 0;
+    double sigma = 0;
+    bool depletion = false;
     bool fault = false;
 };
 
-// Mean and log sd of observation j's normal model; faulted when ln(c0) is undefined or the
-// mean is not finite.
-LineAt line_at(CensoredModel model, const CensoredObservations& obs, const Theta& theta, int j) {
-    LineAt l;
+LineShape line_shape(CensoredModel model, const Theta& theta) {
+    LineShape l;
     if (model == CensoredModel::time_point_model) {
-        l.mu = theta[1];
+        l.base = theta[1];
         l.ln_sigma = theta[2];
+        if (!std::isfinite(l.base)) l.fault = true;
     } else {
         const double c0 = theta[1];
         if (!(c0 > 0) || !std::isfinite(c0)) {
             l.fault = true;
             return l;
         }
-        l.mu = std::log(c0) - theta[2] * obs.x[j];
+        l.depletion = true;
+        l.base = std::log(c0);
+        l.slope = theta[2];
         l.ln_sigma = theta[3];
     }
-    if (!std::isfinite(l.mu) || !std::isfinite(l.ln_sigma)) l.fault = true;
+    if (!std::isfinite(l.ln_sigma)) {
+        l.fault = true;
+        return l;
+    }
+    l.sigma = std::exp(l.ln_sigma);
+    // An overflowing sd would flatten every term to a finite but meaningless value, and a
+    // vanishing one divides by zero: both are faults, not values.
+    if (!std::isfinite(l.sigma) || !(l.sigma > 0)) l.fault = true;
     return l;
 }
 
-bool is_censored(const CensoredObservations& obs, int j) { return obs.y[j] < obs.loq; }
+// The logarithms of the observations, constant through a fit: ln(y_j) where y_j > 0, ln(LOQ)
+// where the LOQ is positive.
+struct ObservationLogs {
+    std::array<double, CensoredObservations::capacity + 1> ln_y{};
+    double ln_loq = 0;
+};
+
+ObservationLogs observation_logs(const CensoredObservations& obs) {
+    ObservationLogs logs;
+    if (obs.loq > 0) logs.ln_loq = std::log(obs.loq);
+    for (int j = 1; j <= obs.n; ++j)
+        if (obs.y[j] > 0) logs.ln_y[j] = std::log(obs.y[j]);
+    return logs;
+}
+
+struct TermAt {
+    double mu = 0;
+    DevianceValue d;
+};
+
+// d_j at a line shape, with the mean it was taken at.
+TermAt term_at(CensoredModel model, const CensoredObservations& obs, const ObservationLogs& logs, const LineShape& l,
+               int j) {
+    TermAt t;
+    t.d.fault = true;
+    if (l.fault) return t;
+    t.mu = l.depletion ? l.base - l.slope * obs.x[j] : l.base;
+    if (!std::isfinite(t.mu)) return t;
+
+    double d = 0;
+    if (is_censored(obs, j)) {
+        if (!(obs.loq > 0)) return t;
+        const double z = (t.mu - logs.ln_loq) / l.sigma;
+        if (!std::isfinite(z)) return t;
+        double p = 1.0 - normal_cdf(z, lower_tail_area);
+        // The normal tail is cut off at a finite z, so far-tail probabilities are exactly 0;
+        // the floor keeps their logarithm finite.
+        const double floor = censored_probability_floor(model);
+        if (p < floor) p = floor;
+        d = -2.0 * std::log(p);
+    } else {
+        if (!(obs.y[j] > 0)) return t;
+        const double z = (logs.ln_y[j] - t.mu) / l.sigma;
+        d = std::log(two_pi_approx) + 2.0 * l.ln_sigma + z * z;
+    }
+    if (!std::isfinite(d)) return t;
+    t.d = {d, false};
+    return t;
+}
+
+DevianceValue deviance_at(CensoredModel model, const CensoredObservations& obs, const ObservationLogs& logs,
+                          const Theta& theta) {
+    const LineShape l = line_shape(model, theta);
+    DevianceValue total;
+    for (int j = 1; j <= obs.n; ++j) {
+        const DevianceValue d = term_at(model, obs, logs, l, j).d;
+        if (d.fault) return {0, true};
+        total.value += d.value;
+    }
+    if (!std::isfinite(total.value)) return {0, true};
+    return total;
+}
+
+double residual_at(const CensoredObservations& obs, const ObservationLogs& logs, const LineShape& l, int j) {
+    const TermAt t = term_at(CensoredModel::depletion_model, obs, logs, l, j);
+    if (t.d.fault) return 0;
+    if (!(obs.y[j] > 0)) return 0;
+    const double ln_y = logs.ln_y[j];
+    const double d = t.d.value;
+
+    double rho = 0;
+    if (is_censored(obs, j)) {
+        if (d < 0) return 0;  // a probability above 1 from rounding; no square root
+        rho = std::exp(std::sqrt(d));
+        if (t.mu > ln_y) rho = -rho;
+    } else if (ln_y >= t.mu && d >= 0) {
+        rho = std::exp(std::sqrt(d));
+    } else if (ln_y < t.mu && d <= 0) {
+        rho = -std::exp(std::sqrt(-d));
+    }
+    return std::isfinite(rho) ? rho : 0;
+}
 
 }  // namespace
 
@@ -53,64 +151,15 @@ double censored_probability_floor(CensoredModel model) {
 }
 
 DevianceValue deviance_contribution(CensoredModel model, const CensoredObservations& obs, const Theta& theta, int j) {
-    const DevianceValue faulted{0, true};
-    const LineAt l = line_at(model, obs, theta, j);
-    if (l.fault) return faulted;
-    const double sigma = std::exp(l.ln_sigma);
-    // An overflowing sd would flatten every term to a finite but meaningless value, and a
-    // vanishing one divides by zero: both are faults, not values.
-    if (!std::isfinite(sigma) || !(sigma > 0)) return faulted;
-
-    double d = 0;
-    if (is_censored(obs, j)) {
-        if (!(obs.loq > 0)) return faulted;
-        const double z = (l.mu - std::log(obs.loq)) / sigma;
-        if (!std::isfinite(z)) return faulted;
-        double p = 1.0 - normal_cdf(z, lower_tail_area);
-        // The normal tail is cut off at a finite z, so far-tail probabilities are exactly 0;
-        // the floor keeps their logarithm finite.
-        const double floor = censored_probability_floor(model);
-        if (p < floor) p = floor;
-        d = -2.0 * std::log(p);
-    } else {
-        if (!(obs.y[j] > 0)) return faulted;
-        const double z = (std::log(obs.y[j]) - l.mu) / sigma;
-        d = std::log(two_pi_approx) + 2.0 * l.ln_sigma + z * z;
-    }
-    if (!std::isfinite(d)) return faulted;
-    return {d, false};
+    return term_at(model, obs, observation_logs(obs), line_shape(model, theta), j).d;
 }
 
 DevianceValue deviance(CensoredModel model, const CensoredObservations& obs, const Theta& theta) {
-    DevianceValue total;
-    for (int j = 1; j <= obs.n; ++j) {
-        const DevianceValue d = deviance_contribution(model, obs, theta, j);
-        if (d.fault) return {0, true};
-        total.value += d.value;
-    }
-    if (!std::isfinite(total.value)) return {0, true};
-    return total;
+    return deviance_at(model, obs, observation_logs(obs), theta);
 }
 
 double working_residual(const CensoredObservations& obs, const Theta& theta, int j) {
-    const CensoredModel model = CensoredModel::depletion_model;
-    const DevianceValue d = deviance_contribution(model, obs, theta, j);
-    if (d.fault) return 0;
-    const LineAt l = line_at(model, obs, theta, j);
-    if (!(obs.y[j] > 0)) return 0;
-    const double ln_y = std::log(obs.y[j]);
-
-    double rho = 0;
-    if (is_censored(obs, j)) {
-        if (d.value < 0) return 0;  // a probability above 1 from rounding; no square root
-        rho = std::exp(std::sqrt(d.value));
-        if (l.mu > ln_y) rho = -rho;
-    } else if (ln_y >= l.mu && d.value >= 0) {
-        rho = std::exp(std::sqrt(d.value));
-    } else if (ln_y < l.mu && d.value <= 0) {
-        rho = -std::exp(std::sqrt(-d.value));
-    }
-    return std::isfinite(rho) ? rho : 0;
+    return residual_at(obs, observation_logs(obs), line_shape(CensoredModel::depletion_model, theta), j);
 }
 
 NormalSolution solve_normal_equations(int p, const NormalMatrix& a, const Theta& b) {
@@ -166,40 +215,47 @@ NormalSolution solve_normal_equations(int p, const NormalMatrix& a, const Theta&
 
 namespace {
 
-// The value whose central differences make the Jacobian of observation j.
-DevianceValue differentiated(CensoredModel model, const CensoredObservations& obs, const Theta& theta, int j) {
-    if (model == CensoredModel::depletion_model) return {working_residual(obs, theta, j), false};
-    return deviance_contribution(model, obs, theta, j);
-}
-
-}  // namespace
-
-GaussNewtonStep gauss_newton_step(CensoredModel model, const CensoredObservations& obs, const Theta& theta,
-                                  double h) {
+GaussNewtonStep gauss_newton_step_at(CensoredModel model, const CensoredObservations& obs, const ObservationLogs& logs,
+                                     const Theta& theta, double h) {
     GaussNewtonStep step;
     const int p = parameter_count(model);
+    const bool depletion = model == CensoredModel::depletion_model;
+    // The point and its shifted copies, theta_i + h and theta_i - h, are the same for every
+    // observation: their shapes are taken once for the whole Jacobian.
+    const LineShape at = line_shape(model, theta);
+    std::array<LineShape, 4> up_shape{}, down_shape{};
+    for (int i = 1; i <= p; ++i) {
+        Theta shifted = theta;
+        shifted[i] = theta[i] + h;
+        up_shape[i] = line_shape(model, shifted);
+        shifted[i] = theta[i] - h;
+        down_shape[i] = line_shape(model, shifted);
+    }
+    // The value whose central differences make the Jacobian of observation j.
+    const auto differentiated = [&](const LineShape& l, int j) -> DevianceValue {
+        if (depletion) return {residual_at(obs, logs, l, j), false};
+        return term_at(model, obs, logs, l, j).d;
+    };
+
     NormalMatrix a{};
     Theta b{};
     for (int j = 1; j <= obs.n; ++j) {
         double e = 0;
-        if (model == CensoredModel::time_point_model) {
-            const DevianceValue d = deviance_contribution(model, obs, theta, j);
+        if (!depletion) {
+            const DevianceValue d = term_at(model, obs, logs, at, j).d;
             if (d.fault || !(obs.y[j] > 0)) {
                 step.fault = true;
                 return step;
             }
-            e = std::log(obs.y[j]) - d.value;
+            e = logs.ln_y[j] - d.value;
         } else {
-            e = working_residual(obs, theta, j);
+            e = residual_at(obs, logs, at, j);
         }
 
         Theta row{};
         for (int i = 1; i <= p; ++i) {
-            Theta shifted = theta;
-            shifted[i] = theta[i] + h;
-            const DevianceValue up = differentiated(model, obs, shifted, j);
-            shifted[i] = theta[i] - h;
-            const DevianceValue down = differentiated(model, obs, shifted, j);
+            const DevianceValue up = differentiated(up_shape[i], j);
+            const DevianceValue down = differentiated(down_shape[i], j);
             if (up.fault || down.fault) {
                 step.fault = true;
                 return step;
@@ -219,6 +275,13 @@ GaussNewtonStep gauss_newton_step(CensoredModel model, const CensoredObservation
     step.singular = solution.singular;
     step.delta = solution.delta;
     return step;
+}
+
+}  // namespace
+
+GaussNewtonStep gauss_newton_step(CensoredModel model, const CensoredObservations& obs, const Theta& theta,
+                                  double h) {
+    return gauss_newton_step_at(model, obs, observation_logs(obs), theta, h);
 }
 
 CensoredFit damped_fit(const DampedProblem& problem, const Theta& theta0, const FitProgress& progress) {
@@ -276,8 +339,10 @@ CensoredFit fit_censored(CensoredModel model, const CensoredObservations& obs, c
     problem.p = parameter_count(model);
     problem.tol = deviance_tolerance(model);
     problem.reports_faults = model == CensoredModel::depletion_model;
-    problem.deviance = [&](const Theta& t) { return deviance(model, obs, t); };
-    problem.step = [&](const Theta& t) { return gauss_newton_step(model, obs, t, h); };
+    // The logarithms of the observations once for the whole fit.
+    const ObservationLogs logs = observation_logs(obs);
+    problem.deviance = [&](const Theta& t) { return deviance_at(model, obs, logs, t); };
+    problem.step = [&](const Theta& t) { return gauss_newton_step_at(model, obs, logs, t, h); };
     return damped_fit(problem, theta0, progress);
 }
 
