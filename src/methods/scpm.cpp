@@ -8,6 +8,7 @@
 
 #include "methods/censored_solver.h"
 #include "numerics/noncentral_t.h"
+#include "numerics/quantile_memo.h"
 #include "preprocess/monotonic_regression.h"
 #include "model/preprocessed_series.h"
 #include "text/number_format.h"
@@ -150,13 +151,14 @@ void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui) {
 }
 
 void scpm_tolerance_limits(ScpmRecord& rec, const MethodOptions& o) {
+    QuantileMemo quantiles;  // time points with the same number of values share their factor
     for (int k = 1; k <= rec.n_scpm_times; ++k) {
         const int n = rec.scpm_n_at_time(k);
         if (!rec.scpm_has_limit(k)) {
             rec.scpm_ln_tol(k) = no_value;
             continue;
         }
-        const double q = tolerance_factor_parts(n, o.z_conf, n / o.animals_per_tank).t_quantile;
+        const double q = quantiles.factor(n, o.z_conf, n / o.animals_per_tank).t_quantile;
         rec.scpm_ln_tol(k) = rec.scpm_ln_mean(k) + rec.scpm_sd_ln(k) * q / std::sqrt(static_cast<double>(n));
     }
 }

@@ -117,11 +117,7 @@ double noncentral_t_quantile(int df, double delta, double z) {
 }
 
 ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n) {
-    ToleranceFactor f;
-    f.delta = z * std::sqrt(effective_n);
-    f.t_quantile = noncentral_t_quantile(n - 1, f.delta, z);
-    f.k = f.t_quantile / std::sqrt(static_cast<double>(n));
-    return f;
+    return tolerance_factor_parts_with(n, z, effective_n, noncentral_t_quantile);
 }
 
 double tolerance_factor(int n, double z_conf, double animals_per_tank) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 namespace clearance {
 
 // P(T <= t) for the noncentral t distribution with df degrees of freedom and noncentrality
@@ -43,6 +45,17 @@ struct ToleranceFactor {
     double k = 0;
 };
 ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n);
+
+// The same with t_q from quantile(df, delta, z), a function that gives noncentral_t_quantile's
+// values (a memo of them): one body, so a remembered factor is the factor itself.
+template <class Quantile>
+ToleranceFactor tolerance_factor_parts_with(int n, double z, double effective_n, Quantile&& quantile) {
+    ToleranceFactor f;
+    f.delta = z * std::sqrt(effective_n);
+    f.t_quantile = quantile(n - 1, f.delta, z);
+    f.k = f.t_quantile / std::sqrt(static_cast<double>(n));
+    return f;
+}
 
 // The factor of a plain sample: effective_n = n / animals_per_tank; +infinity for n < 2.
 double tolerance_factor(int n, double z_conf, double animals_per_tank);

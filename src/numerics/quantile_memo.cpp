@@ -1,0 +1,45 @@
+#include "numerics/quantile_memo.h"
+
+#include <bit>
+
+#include "numerics/noncentral_t.h"
+
+namespace clearance {
+namespace {
+
+thread_local QuantileMemo* active_memo = nullptr;
+
+}  // namespace
+
+double QuantileMemo::quantile(int df, double delta, double z) {
+    const auto delta_bits = std::bit_cast<std::uint64_t>(delta);
+    const auto z_bits = std::bit_cast<std::uint64_t>(z);
+    for (const Entry& e : entries_)
+        if (e.df == df && e.delta_bits == delta_bits && e.z_bits == z_bits) return e.q;
+    const double q = noncentral_t_quantile(df, delta, z);
+    if (entries_.size() < capacity) entries_.push_back({df, delta_bits, z_bits, q});
+    return q;
+}
+
+ToleranceFactor QuantileMemo::factor(int n, double z, double effective_n) {
+    return tolerance_factor_parts_with(n, z, effective_n,
+                                       [this](int df, double delta, double zz) { return quantile(df, delta, zz); });
+}
+
+QuantileMemoScope::QuantileMemoScope() : outer_(active_memo) { active_memo = &memo_; }
+
+QuantileMemoScope::~QuantileMemoScope() { active_memo = outer_; }
+
+double memoised_noncentral_t_quantile(int df, double delta, double z) {
+    return active_memo ? active_memo->quantile(df, delta, z) : noncentral_t_quantile(df, delta, z);
+}
+
+}  // namespace clearance
+
+namespace clearance {
+
+ToleranceFactor memoised_tolerance_factor_parts(int n, double z, double effective_n) {
+    return tolerance_factor_parts_with(n, z, effective_n, memoised_noncentral_t_quantile);
+}
+
+}  // namespace clearance
