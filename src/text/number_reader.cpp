@@ -31,6 +31,7 @@ ScannedNumber scan_leading_number(std::string_view text) {
     const std::size_t mantissa_end = i;
     long long exponent = 0;
     bool has_exponent = false;
+    std::size_t exponent_digits = 0;
     if (i < n && (text[i] == 'E' || text[i] == 'e')) {
         std::size_t j = i + 1;
         bool exp_negative = false;
@@ -42,6 +43,7 @@ ScannedNumber scan_leading_number(std::string_view text) {
             ++j;
         }
         if (j > exp_start) {
+            exponent_digits = j - exp_start;
             exponent = exp_negative ? -e : e;
             has_exponent = true;
             i = j;
@@ -49,13 +51,23 @@ ScannedNumber scan_leading_number(std::string_view text) {
     }
     out.found = true;
 
-    // from_chars does not take a leading '+', and its result for out-of-range input is unusable,
-    // so the magnitude is judged from the digits themselves.
-    std::string buffer(text.substr(mantissa_start, mantissa_end - mantissa_start));
-    if (has_exponent) buffer += "e" + std::to_string(exponent);
+    // from_chars does not take a leading '+', so it reads from behind the sign; its result for
+    // out-of-range input is unusable, so the magnitude is judged from the digits themselves. An
+    // exponent of at most five digits is read as written (from_chars takes its sign and leading
+    // zeros); a longer one, whose value the scan capped, is read as the capped number.
     double value = 0;
-    auto [ptr, ec] = std::from_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    (void)ptr;
+    std::from_chars_result read{};
+    if (exponent_digits <= 5) {
+        read = std::from_chars(text.data() + mantissa_start, text.data() + i, value);
+        if (read.ptr != text.data() + i) exponent_digits = 6;  // not the number scanned: take the long way
+    }
+    if (exponent_digits > 5) {
+        std::string buffer(text.substr(mantissa_start, mantissa_end - mantissa_start));
+        if (has_exponent) buffer += "e" + std::to_string(exponent);
+        value = 0;
+        read = std::from_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    }
+    const std::errc ec = read.ec;
     if (ec == std::errc::result_out_of_range) {
         // Position of the leading non-zero digit decides between overflow and underflow.
         long long lead = 0;
@@ -84,9 +96,14 @@ ScannedNumber scan_leading_number(std::string_view text) {
 }
 
 ParsedNumber parse_number_checked(const std::string& text) {
+    const auto comma = text.find(',');
+    if (comma == std::string::npos) {
+        const ScannedNumber s = scan_leading_number(text);
+        return {s.value, s.found, s.finite};
+    }
     std::string t = text;
-    if (auto comma = t.find(','); comma != std::string::npos) t[comma] = '.';
-    ScannedNumber s = scan_leading_number(t);
+    t[comma] = '.';
+    const ScannedNumber s = scan_leading_number(t);
     return {s.value, s.found, s.finite};
 }
 
