@@ -1,6 +1,7 @@
 #include "methods/safe_times.h"
 
 #include <cmath>
+#include <limits>
 
 namespace clearance {
 
@@ -9,6 +10,7 @@ SafeTimeIndex::SafeTimeIndex(const Dataset& ds, const PreprocessedSeries& series
     for (int a = 1; a <= ds.ntot; ++a) {
         Animal& s = animals_[a];
         const int m = ds.n_samples(a);
+        s.m = m;
         s.time.assign(m + 2, 0.0);
         s.log_time.assign(m + 2, 0.0);
         s.y.assign(m + 2, 0.0);
@@ -31,7 +33,7 @@ SafeTimeIndex::SafeTimeIndex(const Dataset& ds, const PreprocessedSeries& series
 }
 
 int SafeTimeIndex::rescan(const Animal& s, double log_c) const {
-    const int m = static_cast<int>(s.time.size()) - 2;
+    const int m = s.m;
     double last_exceedance = 0;
     for (int i = m; i >= 1; --i) {
         if (log_c < s.y[i]) {
@@ -44,25 +46,46 @@ int SafeTimeIndex::rescan(const Animal& s, double log_c) const {
     return 0;
 }
 
+// The search for a searchable series and a concentration that is a number. It also keeps the
+// answer with the range of log concentrations it holds for: the answer changes only where c
+// passes one of the suffix maxima, so most steps of a run find it still standing.
+int SafeTimeIndex::searched_sample(Animal& s, double log_c) {
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const int m = s.m;
+    const double* suffix_max = s.suffix_max.data();
+    int answer = 0;
+    // No exceedance: the last exceedance counts as time 0, and every sample is at or below c.
+    if (m < 1 || !(log_c < suffix_max[1])) {
+        answer = s.first_positive_time;
+        s.valid_from = m < 1 ? -inf : suffix_max[1];
+        s.valid_below = inf;
+    } else {
+        // The last sample above c is the last position whose suffix maximum is above c. A run
+        // asks for ascending concentrations, so it is sought from the answer before, which moves
+        // only one way: all test concentrations of an animal cost one pass over its samples.
+        // suffix_max[1] is above c here, so the walk down ends at 1 at the latest.
+        int last = s.cursor >= 1 ? s.cursor : 1;
+        if (log_c < suffix_max[last]) {
+            while (last < m && log_c < suffix_max[last + 1]) ++last;
+        } else {
+            do --last;
+            while (!(log_c < suffix_max[last]));
+        }
+        s.cursor = last;
+        answer = last < m ? last + 1 : 0;
+        s.valid_from = last < m ? suffix_max[last + 1] : -inf;
+        s.valid_below = suffix_max[last];
+    }
+    s.answer = answer;
+    s.answer_time = answer > 0 ? s.time[answer] : 0;
+    s.answer_log_time = s.answer_time > 0 ? s.log_time[answer] : 0;
+    return answer;
+}
+
 int SafeTimeIndex::safe_sample(int a, double log_c) {
     Animal& s = animals_[a];
-    const int m = static_cast<int>(s.time.size()) - 2;
     if (!s.searchable || std::isnan(log_c)) return rescan(s, log_c);
-    // No exceedance: the last exceedance counts as time 0, and every sample is at or below c.
-    if (m < 1 || !(log_c < s.suffix_max[1])) return s.first_positive_time;
-    // The last sample above c is the last position whose suffix maximum is above c. A run asks
-    // for ascending concentrations, so it is sought from the answer before, which moves only one
-    // way: all test concentrations of an animal cost one pass over its samples.
-    // suffix_max[1] is above c here, so the walk down ends at 1 at the latest.
-    int last = s.cursor >= 1 ? s.cursor : 1;
-    if (log_c < s.suffix_max[last]) {
-        while (last < m && log_c < s.suffix_max[last + 1]) ++last;
-    } else {
-        do --last;
-        while (!(log_c < s.suffix_max[last]));
-    }
-    s.cursor = last;
-    return last < m ? last + 1 : 0;
+    return searched_sample(s, log_c);
 }
 
 double SafeTimeIndex::safe_time(int a, double log_c) {
@@ -70,15 +93,31 @@ double SafeTimeIndex::safe_time(int a, double log_c) {
     return i > 0 ? animals_[a].time[i] : 0;
 }
 
-void fill_safe_times(SafeTimeIndex& index, TtscRecord& rec, double c, bool record_at_mrl) {
+void SafeTimeIndex::fill(TtscRecord& rec, double c, bool record_at_mrl) {
     const double log_c = std::log(c);
-    for (int a = 1; a <= index.animals(); ++a) {
-        const int i = index.safe_sample(a, log_c);
-        const double safe = i > 0 ? index.time(a, i) : 0;
+    const bool searchable_c = !std::isnan(log_c);
+    for (int a = 1; a < static_cast<int>(animals_.size()); ++a) {
+        Animal& s = animals_[a];
+        double safe = 0;
+        double log_safe = 0;
+        if (s.searchable && searchable_c) {
+            // The range test is false for NaN, and the search then sets the answer anew.
+            if (!(s.valid_from <= log_c && log_c < s.valid_below)) searched_sample(s, log_c);
+            safe = s.answer_time;
+            log_safe = s.answer_log_time;
+        } else {
+            const int i = rescan(s, log_c);
+            safe = i > 0 ? s.time[i] : 0;
+            log_safe = safe > 0 ? s.log_time[i] : 0;
+        }
         rec.ttsc_time(a) = safe;
         if (record_at_mrl) rec.safe_time_at_mrl(a) = safe;
-        rec.ttsc_log_time(a) = safe > 0 ? index.log_time(a, i) : 0;
+        rec.ttsc_log_time(a) = log_safe;
     }
+}
+
+void fill_safe_times(SafeTimeIndex& index, TtscRecord& rec, double c, bool record_at_mrl) {
+    index.fill(rec, c, record_at_mrl);
 }
 
 }  // namespace clearance

@@ -32,17 +32,28 @@ public:
     double log_time(int a, int i) const { return animals_[a].log_time[i]; }
     double time(int a, int i) const { return animals_[a].time[i]; }
 
+    // fill_safe_times for this index.
+    void fill(TtscRecord& rec, double c, bool record_at_mrl);
+
 private:
     struct Animal {
+        int m = 0;                     // samples
         std::vector<double> time;      // 1-based
         std::vector<double> log_time;  // ln time where time > 0, else 0
         std::vector<double> y;         // pre-processed logs
         std::vector<double> suffix_max;
         int first_positive_time = 0;   // first sample with time > 0
         int cursor = 0;                // the last exceedance found last
+        // The last answer, and the log concentrations [valid_from, valid_below) it holds for.
+        int answer = 0;
+        double answer_time = 0;
+        double answer_log_time = 0;
+        double valid_from = 1;
+        double valid_below = 0;
         bool searchable = false;       // times strictly increasing and no NaN among the logs
     };
     int rescan(const Animal& s, double log_c) const;
+    static int searched_sample(Animal& s, double log_c);
     std::vector<Animal> animals_;
 };
 

@@ -89,6 +89,19 @@ std::vector<double> probe_logs(const Study& st) {
     return out;
 }
 
+// The index follows the concentrations from one question to the next: ask them in the ascending
+// order of a run, descending, and shuffled.
+std::vector<double> ordered_probes(const Study& st, int round, std::mt19937_64& engine) {
+    std::vector<double> probes = probe_logs(st);
+    // NaN sorts first, so the orders stay strict weak ones.
+    const auto ascending = [](double x, double y) { return !std::isnan(y) && (std::isnan(x) || x < y); };
+    const auto descending = [](double x, double y) { return !std::isnan(y) && (std::isnan(x) || x > y); };
+    if (round % 3 == 0) std::sort(probes.begin(), probes.end(), ascending);
+    if (round % 3 == 1) std::sort(probes.begin(), probes.end(), descending);
+    if (round % 3 == 2) std::shuffle(probes.begin(), probes.end(), engine);
+    return probes;
+}
+
 TEST(SafeTimeIndex, GivesTheTimesOfTheRescanForEveryAnimalAndConcentration) {
     std::mt19937_64 engine(2026);
     int searched = 0;
@@ -96,15 +109,7 @@ TEST(SafeTimeIndex, GivesTheTimesOfTheRescanForEveryAnimalAndConcentration) {
         const Study st = random_study(engine);
         SafeTimeIndex index(*st.ds, *st.series);
         ASSERT_EQ(index.animals(), st.ds->ntot);
-        // The index follows the concentrations from one question to the next: ask them in the
-        // ascending order of a run, descending, and shuffled.
-        std::vector<double> probes = probe_logs(st);
-        // NaN sorts first, so the orders stay strict weak ones.
-        const auto ascending = [](double x, double y) { return !std::isnan(y) && (std::isnan(x) || x < y); };
-        const auto descending = [](double x, double y) { return !std::isnan(y) && (std::isnan(x) || x > y); };
-        if (round % 3 == 0) std::sort(probes.begin(), probes.end(), ascending);
-        if (round % 3 == 1) std::sort(probes.begin(), probes.end(), descending);
-        if (round % 3 == 2) std::shuffle(probes.begin(), probes.end(), engine);
+        const std::vector<double> probes = ordered_probes(st, round, engine);
         for (double log_c : probes)
             for (int a = 1; a <= st.ds->ntot; ++a) {
                 const double expected = rescan_safe_time(st.t[a], st.y[a], log_c);
@@ -126,7 +131,7 @@ TEST(SafeTimeIndex, FillsTheRecordAsSafeTimesDoes) {
         SafeTimeIndex index(*st.ds, *st.series);
         auto by_scan = std::make_unique<TtscRecord>();
         auto by_index = std::make_unique<TtscRecord>();
-        for (double log_c : probe_logs(st)) {
+        for (double log_c : ordered_probes(st, round, engine)) {
             const double c = std::exp(log_c);
             if (!(c > 0)) continue;  // a test concentration is always positive
             const bool at_mrl = (round + static_cast<int>(c)) % 2 == 0;
