@@ -47,8 +47,12 @@ package: build
 e2e: build
 	tests/e2e/run.sh $(BUILD)
 
+# Each benchmark program, then the table of this run against bench/baseline.json.
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@rm -rf $(BUILD)/bench/results && mkdir -p $(BUILD)/bench/results
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
+	  $$b --benchmark_out=$(BUILD)/bench/results/$$(basename $$b).json --benchmark_out_format=json || exit 1; done
+	@echo; $(BUILD)/bench/bench_report bench/baseline.json $(BUILD)/bench/results/*.json
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
 #include "methods/sclr_fit.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -122,12 +123,17 @@ SclrStart sclr_initial_estimates(const Dataset& ds, int a) {
     const int extra = (nq < n_all && last < n_all) ? last + 1 : 0;
     const auto in_set = [&](int j) { return obs.y[j] >= obs.loq || j == extra; };
 
+    // The logarithms serve the sums and the spread alike; each is taken once.
+    std::array<double, CensoredObservations::capacity + 1> ln_y;
+    for (int j = 1; j <= n_all; ++j)
+        if (in_set(j)) ln_y[j] = std::log(obs.y[j]);
+
     double n = 0, sx = 0, sy = 0, sxy = 0, sxx = 0;
     double x_low = 0, x_high = 0;
     for (int j = 1; j <= n_all; ++j) {
         if (!in_set(j)) continue;
         const double x = obs.x[j];
-        const double ly = std::log(obs.y[j]);
+        const double ly = ln_y[j];
         if (n == 0) x_low = x_high = x;
         x_low = std::min(x_low, x);
         x_high = std::max(x_high, x);
@@ -150,7 +156,7 @@ SclrStart sclr_initial_estimates(const Dataset& ds, int a) {
     double ss = 0;
     for (int j = 1; j <= n_all; ++j) {
         if (!in_set(j)) continue;
-        const double e = std::log(obs.y[j]) - (start.a0 + start.b0 * obs.x[j]);
+        const double e = ln_y[j] - (start.a0 + start.b0 * obs.x[j]);
         ss += e * e;
     }
     if (!(ss > 0)) {

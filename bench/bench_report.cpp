@@ -1,0 +1,117 @@
+// Prints the benchmarks of one `make bench` run next to the stored figures from before the Total
+// Analysis was brought near its floor (bench/baseline.json): the time now, the time before and
+// their ratio. Machines differ, so the Total Analysis is also given as a multiple of
+// BM_noncentral_t_cdf/49/95 of the same run, which is what its goals are stated in.
+//
+//   bench_report BASELINE.json RESULT.json...   (RESULT: --benchmark_out of a bench program)
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const std::string cdf_name = "BM_noncentral_t_cdf/49/95";
+
+double to_ns(double value, const std::string& unit) {
+    if (unit == "us") return value * 1e3;
+    if (unit == "ms") return value * 1e6;
+    if (unit == "s") return value * 1e9;
+    return value;
+}
+
+std::string time_text(double ns) {
+    char buf[32];
+    if (ns >= 1e6) std::snprintf(buf, sizeof buf, "%.3f ms", ns / 1e6);
+    else if (ns >= 1e3) std::snprintf(buf, sizeof buf, "%.3f us", ns / 1e3);
+    else std::snprintf(buf, sizeof buf, "%.1f ns", ns);
+    return buf;
+}
+
+struct Goal {
+    std::string name;
+    double max_cdf_multiple = 0;  // 0: none
+    double max_ns = 0;            // 0: none
+};
+
+const std::vector<Goal> goals = {
+    {"BM_TotalAnalysisFullCapacity", 25000, 0},
+    {"BM_TotalAnalysisTypical", 0, 0.5e6},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: bench_report BASELINE.json RESULT.json...\n";
+        return 2;
+    }
+    nlohmann::json baseline;
+    try {
+        std::ifstream(argv[1]) >> baseline;
+    } catch (const std::exception& e) {
+        std::cerr << argv[1] << ": " << e.what() << "\n";
+        return 1;
+    }
+    std::map<std::string, double> before;
+    for (const auto& [name, b] : baseline.at("benchmarks").items()) before[name] = b.at("real_time_ns").get<double>();
+
+    std::vector<std::pair<std::string, double>> now;
+    for (int i = 2; i < argc; ++i) {
+        nlohmann::json run;
+        try {
+            std::ifstream(argv[i]) >> run;
+        } catch (const std::exception& e) {
+            std::cerr << argv[i] << ": " << e.what() << " (skipped)\n";
+            continue;
+        }
+        for (const auto& b : run.at("benchmarks")) {
+            // With repetitions only the median stands for the benchmark.
+            if (b.contains("aggregate_name") && b.at("aggregate_name") != "median") continue;
+            if (b.value("run_type", "iteration") == "iteration" && b.contains("repetitions") &&
+                b.at("repetitions").get<int>() > 1)
+                continue;
+            std::string name = b.value("run_name", b.at("name").get<std::string>());
+            now.emplace_back(name, to_ns(b.at("real_time").get<double>(), b.at("time_unit").get<std::string>()));
+        }
+    }
+
+    double cdf_now = 0;
+    for (const auto& [name, ns] : now)
+        if (name == cdf_name) cdf_now = ns;
+
+    std::printf("%-52s %14s %14s %10s\n", "benchmark", "now", "before", "now/before");
+    for (const auto& [name, ns] : now) {
+        const auto it = before.find(name);
+        if (it == before.end())
+            std::printf("%-52s %14s %14s %10s\n", name.c_str(), time_text(ns).c_str(), "-", "-");
+        else
+            std::printf("%-52s %14s %14s %10.3f\n", name.c_str(), time_text(ns).c_str(), time_text(it->second).c_str(),
+                        ns / it->second);
+    }
+
+    std::printf("\nTotal Analysis as multiples of %s (%s in this run):\n", cdf_name.c_str(),
+                cdf_now > 0 ? time_text(cdf_now).c_str() : "not run");
+    const double cdf_before = before.count(cdf_name) ? before.at(cdf_name) : 0;
+    for (const Goal& g : goals) {
+        double ns = 0;
+        for (const auto& [name, t] : now)
+            if (name == g.name) ns = t;
+        if (ns == 0) continue;
+        std::printf("  %-30s", g.name.c_str());
+        if (cdf_now > 0) std::printf(" %9.0f x cdf now", ns / cdf_now);
+        if (cdf_before > 0 && before.count(g.name))
+            std::printf(", %9.0f x cdf before", before.at(g.name) / cdf_before);
+        if (g.max_cdf_multiple > 0 && cdf_now > 0)
+            std::printf("  (goal <= %.0f x: %s)", g.max_cdf_multiple, ns / cdf_now <= g.max_cdf_multiple ? "met" : "not met");
+        if (g.max_ns > 0)
+            std::printf("  (goal <= %s: %s)", time_text(g.max_ns).c_str(), ns <= g.max_ns ? "met" : "not met");
+        std::printf("\n");
+    }
+    return 0;
+}
