@@ -7,14 +7,13 @@
 // The outputs come from the command's own verbs run in this process (the binary, started a few
 // times below, gives the same bytes). After a change that is meant to move a number, write the
 // expectations again with
-//   CLEARANCE_WRITE_EXPECTATIONS=1 build/tests/clearance_regression_tests --gtest_filter='*Write*'
+//   build/tests/clearance_regression_tests --write-expectations
 // and review the diff of tests/data/regression/ before committing it.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -39,10 +38,6 @@ const fs::path expectations_dir = fs::path(CLEARANCE_TEST_DATA) / "regression";
 const fs::path hashes_file = expectations_dir / "outputs.sha256";
 const fs::path full_texts_dir = expectations_dir / "full";
 
-bool writing() {
-    const char* v = std::getenv("CLEARANCE_WRITE_EXPECTATIONS");
-    return v != nullptr && std::string(v) == "1";
-}
 
 struct View {
     std::string name;
@@ -216,7 +211,6 @@ std::string joined(const std::vector<std::string>& v) {
 class FileCases : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(FileCases, OutputsAreTheStoredOnes) {
-    if (writing()) GTEST_SKIP() << "writing expectations";
     const FileCase& c = GetParam();
     if (hashes().count(key(c.name + "@default", views().front().name)) == 0)
         GTEST_SKIP() << c.name << " is newer than the stored expectations";
@@ -236,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P(EveryExampleAndFixture, FileCases, ::testing::ValuesIn(
 class GeneratedStudies : public ::testing::TestWithParam<int> {};
 
 TEST_P(GeneratedStudies, OutputsAreTheStoredOnes) {
-    if (writing()) GTEST_SKIP() << "writing expectations";
     for (int seed = GetParam(); seed < generated_studies; seed += shards) {
         const fs::path path = write_generated(seed);
         const std::vector<std::string> settings = generated_options(static_cast<std::uint64_t>(seed));
@@ -249,7 +242,6 @@ INSTANTIATE_TEST_SUITE_P(Shards, GeneratedStudies, ::testing::Range(0, shards));
 
 // The in-process run is the binary's run: the same bytes on standard output and error.
 TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
-    if (writing()) GTEST_SKIP() << "writing expectations";
     for (const FileCase& c : file_cases()) {
         if (c.name.rfind("examples/", 0) != 0) continue;
         for (const View& v : views()) {
@@ -265,7 +257,6 @@ TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
 
 // A case list that silently shrank would pass everything above.
 TEST(NumbersRegression, EveryStoredCaseIsStillThere) {
-    if (writing()) GTEST_SKIP() << "writing expectations";
     EXPECT_GE(hashes().size(), static_cast<std::size_t>(generated_studies) * views().size());
     std::vector<std::string> names;
     for (const FileCase& c : file_cases()) names.push_back(c.name);
@@ -276,8 +267,10 @@ TEST(NumbersRegression, EveryStoredCaseIsStillThere) {
     }
 }
 
-TEST(NumbersRegression, WriteExpectations) {
-    if (!writing()) GTEST_SKIP() << "set CLEARANCE_WRITE_EXPECTATIONS=1 to write the expectations";
+}  // namespace
+
+// Writes the expectations from the code as it is; run by main() with --write-expectations.
+void write_expectations() {
     fs::create_directories(full_texts_dir);
     for (const auto& e : fs::directory_iterator(full_texts_dir)) fs::remove(e.path());
     std::map<std::string, std::string> out;
@@ -302,7 +295,6 @@ TEST(NumbersRegression, WriteExpectations) {
     for (const auto& [k, hash] : out) file << k << " " << hash << "\n";
 }
 
-}  // namespace
 }  // namespace clearance::testing
 
 namespace clearance::testing {
@@ -318,3 +310,14 @@ TEST(Sha256, KnownDigests) {
 
 }  // namespace
 }  // namespace clearance::testing
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--write-expectations") {
+            clearance::testing::write_expectations();
+            return 0;
+        }
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
