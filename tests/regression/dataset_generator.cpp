@@ -69,7 +69,7 @@ std::string generated_zev(std::uint64_t seed) {
     if (repl == 1) cv = d.chance(8) ? 0 : 0.05 + 0.05 * d.below(6);
     else if (d.chance(10)) cv = 0.1;
     const double interval = d.pick(intervals);
-    const bool start_at_zero = d.chance(10);
+    const bool early_start = d.chance(10);  // a first milking soon after the treatment
     const bool shared_times = !d.chance(15);  // otherwise every animal has its own offsets
     const int significant = d.pick(digits);
     const double ln_c0_mean = std::log(loq) + 3 + 4 * d.unit();
@@ -91,7 +91,7 @@ std::string generated_zev(std::uint64_t seed) {
             if (m == skipped && m <= n) continue;
             ++written;
             Sample s;
-            s.time = (start_at_zero ? m - 1 : m) * interval + offset;
+            s.time = (early_start ? m - 0.75 : m) * interval + offset;
             const int replicates = repl > 1 && d.chance(10) ? 1 + d.below(repl) : repl;
             for (int r = 0; r < replicates; ++r) {
                 double ln_c = ln_c0 - k * s.time + spread * d.noise();

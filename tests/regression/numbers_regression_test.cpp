@@ -83,12 +83,25 @@ std::string transcript(int exit_code, const std::string& out, const std::string&
     return "exit: " + std::to_string(exit_code) + "\n--- stdout\n" + out + "--- stderr\n" + err;
 }
 
+fs::path generated_dir();
+
+// The messages name the file as given; the places of the checkout and of the build are taken out,
+// so the stored outputs hold wherever the tests run.
+std::string without_locations(std::string text) {
+    const std::string places[] = {generated_dir().string() + "/",
+                                  fs::path(CLEARANCE_EXAMPLES).parent_path().string() + "/"};
+    for (const std::string& place : places)
+        for (std::size_t at = text.find(place); at != std::string::npos; at = text.find(place, at))
+            text.erase(at, place.size());
+    return text;
+}
+
 std::string run_view(const View& view, const std::string& file, const std::vector<std::string>& settings) {
     std::vector<std::string> args = view.args;
     args.push_back(file);
     args.insert(args.end(), settings.begin(), settings.end());
     const InProcessResult r = run_clearance_in_process(args);
-    return transcript(r.exit_code, r.out, r.err);
+    return without_locations(transcript(r.exit_code, r.out, r.err));
 }
 
 // The datasets in the repository, named relative to it.
@@ -249,7 +262,7 @@ TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
             std::vector<std::string> args = v.args;
             args.push_back(c.path.string());
             const CliResult bin = run_cli(args);
-            EXPECT_EQ(transcript(bin.exit_code, bin.out, bin.err), run_view(v, c.path.string(), {}))
+            EXPECT_EQ(without_locations(transcript(bin.exit_code, bin.out, bin.err)), run_view(v, c.path.string(), {}))
                 << c.name << " " << v.name;
         }
     }
