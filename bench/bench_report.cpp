@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,20 @@ std::string time_text(double ns) {
     else if (ns >= 1e3) std::snprintf(buf, sizeof buf, "%.3f us", ns / 1e3);
     else std::snprintf(buf, sizeof buf, "%.1f ns", ns);
     return buf;
+}
+
+std::string slurp(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// The benchmark library writes a counter that is not a number (the spread of a constant, for one)
+// as a bare NaN or Infinity, which is no JSON; such values stand for nothing here.
+std::string without_non_numbers(const std::string& text) {
+    static const std::regex bare(R"((:\s*)-?(NaN|nan|Infinity|inf)\b)");
+    return std::regex_replace(text, bare, "$1null");
 }
 
 struct Goal {
@@ -65,7 +81,7 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         nlohmann::json run;
         try {
-            std::ifstream(argv[i]) >> run;
+            run = nlohmann::json::parse(without_non_numbers(slurp(argv[i])));
         } catch (const std::exception& e) {
             std::cerr << argv[i] << ": " << e.what() << " (skipped)\n";
             continue;
