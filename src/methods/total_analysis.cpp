@@ -50,14 +50,20 @@ TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o
     // Variants in the order the check boxes are switched: both checked, monotonic cleared,
     // lognormal cleared, monotonic checked again.
     auto variant = [&](int row) {
-        const TtscResult tsc = run_tsc(ds, options, ui);
+        // TSC computes this variant's TTSC list first; the TTSC run below is that list again.
+        TtscResult list;
+        const TtscResult tsc = run_tsc(ds, options, ui, &list);
         tell({Method::tsc, {}, &tsc, nullptr, nullptr});
         t.at(row, 2) = outcome_time(tsc.outcome);
         const ScpmResult scpm = run_scpm(ds, options, ui);
         tell({Method::scpm, {}, nullptr, &scpm, nullptr});
         const double scpm_time = outcome_time(scpm.outcome);
         t.at(row, 3) = scpm_time == 0 ? total_code_scpm_unsafe : scpm_time;
-        const TtscResult ttsc = run_ttsc(ds, options, ui);
+        if (tsc.outcome.refused())
+            list = run_ttsc(ds, options, ui);
+        else
+            announce_ttsc_list(list, ui);
+        const TtscResult& ttsc = list;
         tell({Method::ttsc, {}, &ttsc, nullptr, nullptr});
         t.at(row, 4) = outcome_time(ttsc.outcome);
     };

@@ -145,28 +145,18 @@ void smooth_wt_list(TtscRecord& rec) { pool_adjacent_violators(rec.wt_mono_.data
 
 namespace {
 
-// The checks a run starts with; the refusal, or nothing.
-std::optional<TtscResult> refusal(const Dataset& ds, Method method, Ui& ui) {
-    TtscResult r;
-    r.outcome.method = method;
-    r.outcome.kind = OutcomeKind::refused;
-    r.outcome.message = ttsc_input_refusal(ds);
-    if (!r.outcome.message.empty()) {
-        refuse(ui, r.outcome.message);
-        return r;
-    }
-    if (!ttsc_animals_ok(ds, ui)) {
-        r.outcome.message = too_few_animals_text;
+// The checks a run starts with; true when they refused it, with the refusal in r.
+bool refused(const Dataset& ds, Method method, TtscResult& r, Ui& ui) {
+    const std::string refusal = ttsc_input_refusal(ds);
+    if (!refusal.empty()) {
+        refuse(ui, refusal);
+    } else if (!ttsc_animals_ok(ds, ui)) {
         r.clears_withdrawal_time = true;
-        return r;
+    } else {
+        return false;
     }
-    return std::nullopt;
-}
-
-void begin_run(const Dataset& ds, const MethodOptions& o, TtscResult& r, Method method, Ui& ui) {
-    r.outcome.method = method;
-    ui.status("");
-    preprocess_samples(ds, r.series, o.monotonic);
+    r.outcome = {method, OutcomeKind::refused, 0, refusal.empty() ? too_few_animals_text : refusal};
+    return true;
 }
 
 void set_withdrawal_time(TtscResult& r, double wt) {
@@ -182,33 +172,26 @@ void set_withdrawal_time(TtscResult& r, double wt) {
     r.outcome.value = hash_rounded_value(wt, 3);
 }
 
-void set_no_withdrawal_time(TtscResult& r, Ui& ui) {
+// An animal without a safe time at the MRL: no withdrawal time, and the status line says why.
+void set_no_withdrawal_time(TtscResult& r) {
     r.outcome.kind = OutcomeKind::no_safe_time;
     r.outcome.value = 0;
     r.outcome.message = no_safe_time_status;
-    ui.status(no_safe_time_status);
 }
 
-}  // namespace
-
-TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
-    if (auto refused = refusal(ds, Method::ttsc, ui)) return std::move(*refused);
-    TtscResult result;
+// The TTSC list, its limits and the withdrawal time, for a dataset that passed the checks. Nothing
+// here speaks to the user, so a list computed once can be announced again (announce_ttsc).
+void compute_ttsc(const Dataset& ds, const MethodOptions& o, TtscResult& result) {
+    result.outcome.method = Method::ttsc;
+    preprocess_samples(ds, result.series, o.monotonic);
     TtscRecord& rec = result.record;
-    begin_run(ds, o, result, Method::ttsc, ui);
     build_test_conc_list(ds, result.series, rec);
 
     const int n = ds.ntot;
     const bool log_scale = o.lognormal;
     const double q = tolerance_quantile(n, o);
     SafeTimeIndex safe_index(ds, result.series);
-    std::string progress = one_moment;
-    ui.status(progress);
     for (int k = 1; k <= rec.n_test_conc; ++k) {
-        if (k <= progress_steps) {
-            progress.insert(progress.begin(), ' ');
-            ui.status(progress);
-        }
         const double c = rec.test_conc(k);
         fill_safe_times(safe_index, rec, c, c == ds.mrl);
         rec.wt_raw(k) = rec.wt_mono(k) = tolerance_limit(rec, n, q, log_scale);
@@ -218,39 +201,69 @@ TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
     smooth_wt_list(rec);
 
     set_withdrawal_time(result, rec.wt_mono(rec.mrl_index));
-    ui.status("");
     // An animal that never gets down to the MRL would enter the limit with a safe time of 0 and
     // shorten the withdrawal time; like TSC, give no withdrawal time then. The list stays for the
     // views.
     for (int a = 1; a <= n; ++a) {
         if (rec.safe_time_at_mrl(a) == 0) {
-            set_no_withdrawal_time(result, ui);
+            set_no_withdrawal_time(result);
             break;
         }
     }
+}
+
+// What the status line shows while a TTSC run works through its list: the progress sign moving
+// with the first test concentrations, then the line cleared, or the reason for no withdrawal time.
+void announce_ttsc(const TtscResult& result, Ui& ui) {
+    ui.status("");
+    std::string progress = one_moment;
+    ui.status(progress);
+    for (int k = 1; k <= result.record.n_test_conc && k <= progress_steps; ++k) {
+        progress.insert(progress.begin(), ' ');
+        ui.status(progress);
+    }
+    ui.status("");
+    if (!result.outcome.message.empty()) ui.status(result.outcome.message);
+}
+
+}  // namespace
+
+TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
+    TtscResult result;
+    if (refused(ds, Method::ttsc, result, ui)) return result;
+    compute_ttsc(ds, o, result);
+    announce_ttsc(result, ui);
     return result;
 }
 
-TtscResult run_tsc(const Dataset& ds, const MethodOptions& o, Ui& ui) {
+void announce_ttsc_list(const TtscResult& list, Ui& ui) { announce_ttsc(list, ui); }
+
+TtscResult run_tsc(const Dataset& ds, const MethodOptions& o, Ui& ui, TtscResult* ttsc_list) {
     // TSC first leaves the whole TTSC list, which the main plot draws as the raw curve. Its checks
     // are those of TTSC, asked again, so a refused TSC shows its message twice.
     TtscResult result = run_ttsc(ds, o, ui);
-    if (auto refused = refusal(ds, Method::tsc, ui)) {
-        refused->record = result.record;
-        refused->series = result.series;
-        refused->clears_withdrawal_time = true;
-        return std::move(*refused);
+    if (result.outcome.refused()) {
+        TtscResult again;
+        if (refused(ds, Method::tsc, again, ui)) {
+            result.outcome = again.outcome;
+            result.clears_withdrawal_time = true;
+            return result;
+        }
     }
-    result.outcome = Outcome{};
-    begin_run(ds, o, result, Method::tsc, ui);
+    if (ttsc_list) *ttsc_list = result;
+    result.outcome = Outcome{Method::tsc, OutcomeKind::none, 0, ""};
+    // The pre-processing is that of the TTSC part, under the same options.
+    ui.status("");
 
     TtscRecord& rec = result.record;
     rec.no_safe_time = 0;
     safe_times(ds, result.series, rec, ds.mrl, true, true, ui);
-    if (rec.no_safe_time == 1)
-        set_no_withdrawal_time(result, ui);
-    else
+    if (rec.no_safe_time == 1) {
+        set_no_withdrawal_time(result);
+        ui.status(no_safe_time_status);
+    } else {
         set_withdrawal_time(result, tolerance_limit(rec, ds.ntot, o, o.lognormal));
+    }
     return result;
 }
 

@@ -72,6 +72,12 @@ TtscResult run_ttsc(const Dataset& ds, const MethodOptions& o, Ui& ui);
 
 // TSC: the TTSC list first (the main plot draws it as the raw curve), then the tolerance limit of
 // the safe times at the MRL; an animal without one is named in a message box.
-TtscResult run_tsc(const Dataset& ds, const MethodOptions& o, Ui& ui);
+// With ttsc_list the TTSC part's result is left there as well: the TTSC run of the same dataset
+// and options that a Total Analysis makes next is that result (announce_ttsc_list).
+TtscResult run_tsc(const Dataset& ds, const MethodOptions& o, Ui& ui, TtscResult* ttsc_list = nullptr);
+
+// A TTSC run whose list was computed already (by TSC, from the same dataset and options): the
+// status line shows what run_ttsc shows, and the list is the run's result.
+void announce_ttsc_list(const TtscResult& list, Ui& ui);
 
 }  // namespace clearance
