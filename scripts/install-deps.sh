@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libfmt-dev nlohmann-json3-dev libcli11-dev libboost-math-dev libcsv-dev
+  libcairo2-dev libssl-dev
   poppler-utils
   xvfb xdotool imagemagick desktop-file-utils shared-mime-info file
   clang libclang-rt-14-dev

@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/session_setup.h"
+#include "render/output_format.h"
 #include "reports/data_listings.h"
 
 namespace clearance::cli {
@@ -14,13 +15,15 @@ struct ListOptions {
 };
 
 int run_list(const ListOptions& o) {
+    if (int rc = check_document_output(o.output, "list"); rc != exit_ok) return rc;
     auto session = std::make_unique<Session>();
     RecordingUi ui;
     if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
 
     std::optional<PrintDocument> doc =
         o.preprocessed ? print_preprocessed_data(*session, ui) : print_data_file(*session, ui);
-    return emit_document(doc, ui, o.output, "list");
+    const DocumentInfo info{o.preprocessed ? "Pre-processed data listing" : "Data listing", dataset_file_name(o.session)};
+    return emit_document(doc, ui, o.output, "list", info);
 }
 
 }  // namespace
@@ -31,7 +34,7 @@ Runner add_list_command(CLI::App& app) {
     add_session_options(*sub, o->session);
     sub->add_flag("--preprocessed", o->preprocessed,
                   "the pre-processed listing (censored means, then after the LOQ floor and the monotonic regression)");
-    sub->add_option("-o,--output", o->output, "write the text to this file instead of standard output");
+    sub->add_option("-o,--output", o->output, "write the listing to this file instead of standard output: FILE.txt as text, FILE.pdf as PDF");
     return [o] { return run_list(*o); };
 }
 

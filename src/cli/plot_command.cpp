@@ -10,13 +10,14 @@
 #include "cli/method_cli.h"
 #include "cli/number_option.h"
 #include "cli/session_setup.h"
+#include "render/picture_file.h"
 #include "text/number_format.h"
 #include "shell/settings_commands.h"
 #include "views/detailed_ttsc_plot.h"
 #include "views/distribution_plot.h"
 #include "views/main_plot.h"
 #include "views/plot_window_plot.h"
-#include "views/svg_canvas.h"
+#include "views/recording_canvas.h"
 
 namespace clearance::cli {
 namespace {
@@ -48,19 +49,24 @@ void report_messages(const RecordingUi& ui) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
 }
 
-std::string lower_extension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return ext;
-}
+// The plots read the session as they draw, so each is drawn once, after the run, and its calls
+// replayed onto the file's canvas.
+struct Drawing {
+    std::shared_ptr<RecordingCanvas> recording = std::make_shared<RecordingCanvas>();
+    double width = 0;
+    double height = 0;
+    int background = palette::white;
+    std::string title;
+};
 
 // The picture of one kind, drawn as its window draws it. False (with the refusal in ui) when the
 // window would not open for these records.
-bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, std::unique_ptr<SvgCanvas>& canvas) {
+bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, Drawing& d) {
+    RecordingCanvas& canvas = *d.recording;
     if (o.kind == "main") {
         // The plot area of the main window is light grey.
-        canvas = std::make_unique<SvgCanvas>(main_plot_width, main_plot_height, palette::light_grey);
-        draw_main_plot(s, *canvas, ui);
+        d = {d.recording, main_plot_width, main_plot_height, palette::light_grey, "Main results plot"};
+        draw_main_plot(s, canvas, ui);
         return true;
     }
     if (o.kind == "total" || o.kind == "individual") {
@@ -73,18 +79,20 @@ bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, std::unique_pt
             if (!chosen) return false;
             s.shell.plot_mode = -1;
         }
-        canvas = std::make_unique<SvgCanvas>(plot_window_width, plot_window_height);
-        canvas->set_font(8.25, true);
-        draw_plot_window(s, *canvas, ui);
-        draw_plot_window_captions(s, *canvas);
+        d = {d.recording, plot_window_width, plot_window_height, palette::white,
+             o.kind == "total" ? "Total plot" : "Plot of animal " + o.animal.value_or("")};
+        canvas.set_font(8.25, true);
+        draw_plot_window(s, canvas, ui);
+        draw_plot_window_captions(s, canvas);
         return true;
     }
     if (o.kind == "distribution") {
         if (!check_distribution_plot(s, ui)) return false;
-        canvas = std::make_unique<SvgCanvas>(distribution_picture_width, distribution_window_height);
-        canvas->set_font(8.25, true);
-        draw_distribution_plot(distribution_table(s), *canvas);
-        draw_distribution_captions(s, *canvas);
+        d = {d.recording, distribution_picture_width, distribution_window_height, palette::white,
+             "Distribution of times to safe concentration"};
+        canvas.set_font(8.25, true);
+        draw_distribution_plot(distribution_table(s), canvas);
+        draw_distribution_captions(s, canvas);
         return true;
     }
     // The detailed plot is offered by the plot window after TTSC only.
@@ -92,21 +100,16 @@ bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, std::unique_pt
         ui.message("the detailed plot shows the list of a TTSC run (--method ttsc)", "", MessageIcon::none);
         return false;
     }
-    canvas = std::make_unique<SvgCanvas>(detailed_plot_width, detailed_plot_height);
-    canvas->set_font(8.25, true);
-    draw_detailed_ttsc_plot(s, *canvas);
+    d = {d.recording, detailed_plot_width, detailed_plot_height, palette::white, "Detailed TTSC plot"};
+    canvas.set_font(8.25, true);
+    draw_detailed_ttsc_plot(s, canvas);
     return true;
 }
 
 int run_plot(const PlotOptions& o) {
-    const std::string ext = lower_extension(o.output);
-    if (ext == ".png" || ext == ".pdf") {
-        std::cerr << "clearance plot: the command line writes SVG drawings (-o FILE.svg); PNG and PDF pictures "
-                     "are saved by the desktop program's \"save plot as...\"\n";
-        return exit_usage;
-    }
-    if (ext != ".svg") {
-        std::cerr << "clearance plot: " << o.output << ": the picture is written as .svg\n";
+    const std::optional<OutputFormat> format = output_format_of(o.output);
+    if (!format || *format == OutputFormat::text) {
+        std::cerr << "clearance plot: " << o.output << ": the picture is written as .svg, .png or .pdf\n";
         return exit_usage;
     }
     if (o.kind == "individual" && !o.animal) {
@@ -128,17 +131,22 @@ int run_plot(const PlotOptions& o) {
     }
     if (auto m = methods.find(o.method); m != methods.end()) m->second().run(s, ui);
 
-    std::unique_ptr<SvgCanvas> canvas;
-    const bool drawn = draw_kind(s, ui, o, canvas);
+    Drawing d;
+    const bool drawn = draw_kind(s, ui, o, d);
     report_messages(ui);
     if (!drawn) return exit_failure;
 
-    std::string reason;
-    if (!save_svg(*canvas, o.output, reason)) {
-        std::cerr << "clearance plot: " << reason << "\n";
+    Picture picture;
+    picture.width = d.width;
+    picture.height = d.height;
+    picture.background = d.background;
+    picture.draw = [recording = d.recording](Canvas& c) { recording->replay(c); };
+    RenderedFile file = render_picture(picture, *format, {d.title, dataset_file_name(o.session)});
+    if (!file.ok) {
+        std::cerr << "clearance plot: " << o.output << ": " << file.reason << "\n";
         return exit_failure;
     }
-    return exit_ok;
+    return write_output(file.bytes, o.output, "plot");
 }
 
 }  // namespace
@@ -146,7 +154,7 @@ int run_plot(const PlotOptions& o) {
 Runner add_plot_command(CLI::App& app) {
     auto o = std::make_shared<PlotOptions>();
     CLI::App* sub = app.add_subcommand(
-        "plot", "draw a plot of a .zev file as its window shows it, after a method run, into an SVG file");
+        "plot", "draw a plot of a .zev file as its window shows it, after a method run, into an SVG, PNG or PDF file");
     add_session_options(*sub, o->session);
     sub->add_option("--method", o->method, "ttsc, tsc, scpm, sclr, or none (the default: the data only)")
         ->check(CLI::IsMember({"none", "ttsc", "tsc", "scpm", "sclr"}));
@@ -156,7 +164,7 @@ Runner add_plot_command(CLI::App& app) {
     sub->add_option("--animal", o->animal, "the animal of --kind individual, as typed into \"enter Animal number\"");
     sub->add_option("--log-cmax", o->log_cmax, "upper decade of the concentration axis (Set > ScaleCmax)")
         ->transform(number_text());
-    sub->add_option("-o,--output", o->output, "the SVG file to write")->required();
+    sub->add_option("-o,--output", o->output, "the file to write: FILE.svg, FILE.png or FILE.pdf")->required();
     return [o] { return run_plot(*o); };
 }
 

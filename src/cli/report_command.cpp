@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -10,13 +9,7 @@
 #include "cli/run_verdict.h"
 #include "cli/session_setup.h"
 #include "reports/analysis_report.h"
-#include "reports/text_export.h"
-#include "reports/text_sink.h"
 #include "reports/total_analysis_report.h"
-
-#ifdef CLEARANCE_HAVE_PDF
-#include "gui/pdf_export.h"
-#endif
 
 namespace clearance::cli {
 namespace {
@@ -28,26 +21,11 @@ struct ReportOptions {
     std::string output;
 };
 
-bool names_pdf(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".pdf";
-}
-
-// The printout as the Print menu makes it, through the desktop application's printer code.
-int write_pdf(const PrintDocument& doc, const std::string& path) {
-#ifdef CLEARANCE_HAVE_PDF
-    RecordingUi ui;
-    if (gui::write_document_pdf(doc, path, ui)) return exit_ok;
-    for (const auto& m : ui.messages()) std::cerr << "clearance report: " << m.text << "\n";
-    return exit_failure;
-#else
-    (void)doc;
-    std::cerr << "clearance report: " << path
-              << ": this clearance was built without the desktop application, which writes PDF; "
-                 "use another file name for text\n";
-    return exit_usage;
-#endif
+std::string document_title(const ReportOptions& o) {
+    if (o.method == "total") return "Total Analysis";
+    std::string method = o.method;
+    for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return (o.preview ? "Analysis report preview (" : "Analysis report (") + method + ")";
 }
 
 // A report of a run without a withdrawal time is printed where the report takes one, and the exit
@@ -59,6 +37,7 @@ int with_verdict(int rc, const RunVerdict& verdict) {
 }
 
 int run_report(const ReportOptions& o) {
+    if (int rc = check_document_output(o.output, "report"); rc != exit_ok) return rc;
     if (o.method == "total" && o.preview) {
         std::cerr << "clearance report: the Total Analysis has no preview; leave out --preview\n";
         return exit_usage;
@@ -84,11 +63,8 @@ int run_report(const ReportOptions& o) {
         for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
         return exit_failure;
     }
-    if (doc && names_pdf(o.output)) {
-        for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
-        return with_verdict(write_pdf(*doc, o.output), verdict);
-    }
-    return with_verdict(emit_document(doc, ui, o.output, "report"), verdict);
+    return with_verdict(
+        emit_document(doc, ui, o.output, "report", {document_title(o), dataset_file_name(o.session)}), verdict);
 }
 
 }  // namespace
@@ -103,8 +79,8 @@ Runner add_report_command(CLI::App& app) {
         ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
     sub->add_flag("--preview", o->preview, "the report window's two pages instead of the printed report");
     sub->add_option("-o,--output", o->output,
-                    "write the report to this file instead of standard output; a name ending in .pdf gets the "
-                    "printed pages as PDF");
+                    "write the report to this file instead of standard output: FILE.txt as text, FILE.pdf as "
+                    "the printed pages in PDF");
     return [o] { return run_report(*o); };
 }
 

@@ -5,7 +5,8 @@
 
 #include "cli/commands.h"
 #include "cli/number_option.h"
-#include "reports/text_export.h"
+#include "dataset/file_replace.h"
+#include "render/pdf_book.h"
 #include "reports/text_sink.h"
 #include "shell/file_commands.h"
 #include "text/number_format.h"
@@ -64,20 +65,41 @@ int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
     return exit_ok;
 }
 
+int check_document_output(const std::string& output, const std::string& verb) {
+    if (output.empty()) return exit_ok;
+    const std::optional<OutputFormat> f = output_format_of(output);
+    if (f == OutputFormat::text || f == OutputFormat::pdf) return exit_ok;
+    std::cerr << "clearance " << verb << ": " << output
+              << ": the document is written as text (a name ending in .txt) or PDF (.pdf)\n";
+    return exit_usage;
+}
+
+std::string dataset_file_name(const SessionOptions& o) { return std::filesystem::path(o.file).filename().string(); }
+
+int write_output(const std::string& bytes, const std::string& output, const std::string& verb) {
+    const ReplaceResult r = replace_file(output, bytes);
+    if (r.ok) return exit_ok;
+    std::cerr << "clearance " << verb << ": the file could not be written to " << output << " (" << r.reason << ")\n";
+    return exit_failure;
+}
+
 int emit_document(const std::optional<PrintDocument>& doc, const RecordingUi& ui, const std::string& output,
-                  const std::string& verb) {
+                  const std::string& verb, const DocumentInfo& info) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     if (!doc) return exit_failure;
     if (output.empty()) {
         std::cout << render_text(*doc);
         return exit_ok;
     }
-    ExportResult r = export_document_text(*doc, output);
-    if (!r.ok) {
-        std::cerr << "clearance " << verb << ": " << r.reason << "\n";
-        return exit_failure;
+    if (output_format_of(output) == OutputFormat::pdf) {
+        RenderedFile pdf = render_document_pdf(*doc, info);
+        if (!pdf.ok) {
+            std::cerr << "clearance " << verb << ": " << output << ": " << pdf.reason << "\n";
+            return exit_failure;
+        }
+        return write_output(pdf.bytes, output, verb);
     }
-    return exit_ok;
+    return write_output(render_text(*doc), output, verb);
 }
 
 }  // namespace clearance::cli

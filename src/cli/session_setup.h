@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "render/output_format.h"
 #include "reports/print_document.h"
 #include "model/recording_ui.h"
 #include "model/session.h"
@@ -27,9 +28,21 @@ void add_session_options(CLI::App& sub, SessionOptions& o);
 // "file does not exist" and the reason on standard error.
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
 
+// Checks the -o name of a verb that prints a document: none (standard output), or a name ending
+// in .txt or .pdf. Otherwise says so on standard error and returns exit_usage.
+int check_document_output(const std::string& output, const std::string& verb);
+
+// The file name of the dataset as documents name it: the path without its folders.
+std::string dataset_file_name(const SessionOptions& o);
+
 // Ends a verb that prints a document: the messages of the run go to standard error, the document
-// as text to standard output or to the file named by output. A refused document is exit_failure.
+// as text to standard output, or to the file named by output as text or PDF by its extension. A
+// refused document is exit_failure, and so is a file that could not be written.
 int emit_document(const std::optional<PrintDocument>& doc, const RecordingUi& ui, const std::string& output,
-                  const std::string& verb);
+                  const std::string& verb, const DocumentInfo& info);
+
+// Writes bytes made for output through replace_file; exit_failure with the reason on standard
+// error when they could not be written.
+int write_output(const std::string& bytes, const std::string& output, const std::string& verb);
 
 }  // namespace clearance::cli

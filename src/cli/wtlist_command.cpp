@@ -15,6 +15,7 @@ struct WtListOptions {
 };
 
 int run_wtlist(const WtListOptions& o) {
+    if (int rc = check_document_output(o.output, "wtlist"); rc != exit_ok) return rc;
     auto session = std::make_unique<Session>();
     RecordingUi ui;
     if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
@@ -28,7 +29,7 @@ int run_wtlist(const WtListOptions& o) {
         for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
         return exit_failure;
     }
-    return emit_document(doc, ui, o.output, "wtlist");
+    return emit_document(doc, ui, o.output, "wtlist", {"WT list of the TTSC analysis", dataset_file_name(o.session)});
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ Runner add_wtlist_command(CLI::App& app) {
     auto o = std::make_shared<WtListOptions>();
     CLI::App* sub = app.add_subcommand("wtlist", "run TTSC and print its WT list as text, 50 entries a page");
     add_session_options(*sub, o->session);
-    sub->add_option("-o,--output", o->output, "write the text to this file instead of standard output");
+    sub->add_option("-o,--output", o->output, "write the list to this file instead of standard output: FILE.txt as text, FILE.pdf as PDF");
     return [o] { return run_wtlist(*o); };
 }
 

@@ -6,39 +6,83 @@
 
 namespace clearance {
 
-std::vector<std::string> render_page_lines(const PrintPage& page) {
-    std::vector<std::string> out;
-    std::string current;
+std::size_t column_count(const std::string& utf8) {
+    std::size_t n = 0;
+    for (unsigned char c : utf8) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+namespace {
+
+// Pads a line with blanks until it fills the given number of columns.
+void pad_to(std::string& line, std::size_t columns) {
+    const std::size_t have = column_count(line);
+    if (have < columns) line.append(columns - have, ' ');
+}
+
+}  // namespace
+
+std::vector<ColumnLine> lay_out_columns(const PrintPage& page) {
+    std::vector<ColumnLine> out;
+    ColumnLine current;
     for (const PrintLine& line : page.lines) {
         for (const PrintItem& item : line.items) {
             std::visit(
                 [&](const auto& it) {
                     using T = std::decay_t<decltype(it)>;
                     if constexpr (std::is_same_v<T, PrintText>) {
-                        current += it.text;
+                        current.text += it.text;
                     } else if constexpr (std::is_same_v<T, PrintNumber>) {
-                        current += printed_number(it.value);
+                        current.text += printed_number(it.value);
                     } else if constexpr (std::is_same_v<T, PrintZone>) {
-                        std::size_t next = (current.size() / print_zone_width + 1) * print_zone_width;
-                        current.resize(next, ' ');
+                        const std::size_t next = (column_count(current.text) / print_zone_width + 1) * print_zone_width;
+                        pad_to(current.text, next);
+                        current.tabulated = true;
                     } else {
                         // Tab(n) to a column already passed continues on the next line.
-                        std::size_t target = it.column > 1 ? static_cast<std::size_t>(it.column - 1) : 0;
-                        if (current.size() > target) {
-                            out.push_back(current);
-                            current.clear();
+                        const std::size_t target = it.column > 1 ? static_cast<std::size_t>(it.column - 1) : 0;
+                        if (column_count(current.text) > target) {
+                            out.push_back(std::move(current));
+                            current = {};
                         }
-                        current.resize(target, ' ');
+                        pad_to(current.text, target);
+                        current.tabulated = true;
                     }
                 },
                 item);
         }
         if (line.line_break) {
-            out.push_back(current);
-            current.clear();
+            out.push_back(std::move(current));
+            current = {};
         }
     }
-    if (!current.empty()) out.push_back(current);
+    if (!current.text.empty()) out.push_back(std::move(current));
+    return out;
+}
+
+std::vector<ColumnWord> column_words(const std::string& line) {
+    std::vector<ColumnWord> words;
+    int column = 0;
+    for (std::size_t i = 0; i < line.size();) {
+        if (line[i] == ' ') {
+            ++column;
+            ++i;
+            continue;
+        }
+        ColumnWord w{column, {}};
+        while (i < line.size() && line[i] != ' ') {
+            w.text += line[i];
+            if ((static_cast<unsigned char>(line[i]) & 0xC0) != 0x80) ++column;
+            ++i;
+        }
+        words.push_back(std::move(w));
+    }
+    return words;
+}
+
+std::vector<std::string> render_page_lines(const PrintPage& page) {
+    std::vector<std::string> out;
+    for (ColumnLine& line : lay_out_columns(page)) out.push_back(std::move(line.text));
     return out;
 }
 
