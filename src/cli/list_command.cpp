@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/session_setup.h"
 #include "render/output_format.h"
+#include "reports/document_titles.h"
 #include "reports/data_listings.h"
 
 namespace clearance::cli {
@@ -22,7 +23,7 @@ int run_list(const ListOptions& o) {
 
     std::optional<PrintDocument> doc =
         o.preprocessed ? print_preprocessed_data(*session, ui) : print_data_file(*session, ui);
-    const DocumentInfo info{o.preprocessed ? "Pre-processed data listing" : "Data listing", dataset_file_name(o.session)};
+    const DocumentInfo info{o.preprocessed ? preprocessed_listing_title : data_listing_title, dataset_file_name(o.session)};
     return emit_document(doc, ui, o.output, "list", info);
 }
 

@@ -9,6 +9,7 @@
 #include "cli/run_verdict.h"
 #include "cli/session_setup.h"
 #include "reports/analysis_report.h"
+#include "reports/document_titles.h"
 #include "reports/total_analysis_report.h"
 
 namespace clearance::cli {
@@ -20,13 +21,6 @@ struct ReportOptions {
     bool preview = false;
     std::string output;
 };
-
-std::string document_title(const ReportOptions& o) {
-    if (o.method == "total") return "Total Analysis";
-    std::string method = o.method;
-    for (char& c : method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return (o.preview ? "Analysis report preview (" : "Analysis report (") + method + ")";
-}
 
 // A report of a run without a withdrawal time is printed where the report takes one, and the exit
 // code says there is none.
@@ -63,8 +57,9 @@ int run_report(const ReportOptions& o) {
         for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
         return exit_failure;
     }
-    return with_verdict(
-        emit_document(doc, ui, o.output, "report", {document_title(o), dataset_file_name(o.session)}), verdict);
+    const std::string title =
+        o.method == "total" ? total_analysis_title : analysis_report_title(session->shell.method_text, o.preview);
+    return with_verdict(emit_document(doc, ui, o.output, "report", {title, dataset_file_name(o.session)}), verdict);
 }
 
 }  // namespace

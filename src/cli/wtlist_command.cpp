@@ -4,6 +4,7 @@
 #include "cli/method_cli.h"
 #include "cli/run_verdict.h"
 #include "cli/session_setup.h"
+#include "reports/document_titles.h"
 #include "reports/wt_list_report.h"
 
 namespace clearance::cli {
@@ -29,7 +30,7 @@ int run_wtlist(const WtListOptions& o) {
         for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
         return exit_failure;
     }
-    return emit_document(doc, ui, o.output, "wtlist", {"WT list of the TTSC analysis", dataset_file_name(o.session)});
+    return emit_document(doc, ui, o.output, "wtlist", {wt_list_title, dataset_file_name(o.session)});
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "gui/twips.h"
 #include "reports/analysis_report.h"
 #include "reports/data_listings.h"
+#include "reports/document_titles.h"
 #include "shell/file_commands.h"
 #include "text/number_format.h"
 #include "views/main_plot.h"
@@ -271,7 +272,8 @@ void MainWindow::build_menus() {
 }
 
 bool MainWindow::PrinterSink::print_document(const PrintDocument& doc) {
-    return gui::print_document(doc, &window_, &window_.ui_);
+    // The WT list window prints through here.
+    return gui::print_document(doc, &window_, &window_.ui_, {wt_list_title, window_.session_.dataset.data_name});
 }
 
 QAction* MainWindow::action(const char* name) const { return findChild<QAction*>(name); }
@@ -500,19 +502,23 @@ void MainWindow::print_setup_command() {
 
 void MainWindow::print_data_listing() {
     command([this] {
-        if (const auto doc = clearance::print_data_file(session_, ui_)) print_document(*doc, this, &ui_);
+        if (const auto doc = clearance::print_data_file(session_, ui_))
+            print_document(*doc, this, &ui_, {data_listing_title, session_.dataset.data_name});
     });
 }
 
 void MainWindow::print_preprocessed_listing() {
     command([this] {
-        if (const auto doc = clearance::print_preprocessed_data(session_, ui_)) print_document(*doc, this, &ui_);
+        if (const auto doc = clearance::print_preprocessed_data(session_, ui_))
+            print_document(*doc, this, &ui_, {preprocessed_listing_title, session_.dataset.data_name});
     });
 }
 
 void MainWindow::print_analysis_report() {
     command([this] {
-        if (const auto doc = clearance::print_report(session_, ui_)) print_document(*doc, this, &ui_);
+        if (const auto doc = clearance::print_report(session_, ui_))
+            print_document(*doc, this, &ui_,
+                           {analysis_report_title(session_.shell.method_text), session_.dataset.data_name});
     });
 }
 

@@ -11,6 +11,7 @@
 #include "gui/printer_setup.h"
 #include "gui/twips.h"
 #include "methods/total_analysis.h"
+#include "reports/document_titles.h"
 #include "reports/total_analysis_report.h"
 #include "text/number_format.h"
 
@@ -158,7 +159,8 @@ QLineEdit* OverviewWindow::box(const char* name) const { return findChild<QLineE
 QAction* OverviewWindow::action(const char* name) const { return findChild<QAction*>(name); }
 
 void OverviewWindow::print_table() {
-    if (const auto doc = print_total_analysis(session_, ui_)) print_document(*doc, this, &ui_);
+    if (const auto doc = print_total_analysis(session_, ui_))
+        print_document(*doc, this, &ui_, {total_analysis_title, session_.dataset.data_name});
 }
 
 void OverviewWindow::open_overview() {

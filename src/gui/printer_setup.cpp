@@ -9,7 +9,9 @@
 #include <QPrinterInfo>
 #include <memory>
 
+#include "dataset/file_replace.h"
 #include "gui/qt_print_sink.h"
+#include "render/pdf_book.h"
 #include "gui/qt_ui.h"
 
 namespace clearance::gui {
@@ -93,8 +95,27 @@ bool print_setup(QWidget* parent) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui) {
+namespace {
+
+bool printing_to_pdf() { return shared_printer().outputFormat() == QPrinter::PdfFormat; }
+
+// A PDF printout is the file the command-line tool writes for the same document.
+bool write_pdf(const PdfBook& book, Ui* ui) {
+    const RenderedFile file = book.render();
+    if (file.ok && replace_file(shared_printer().outputFileName().toStdString(), file.bytes).ok) return true;
+    tell(ui, failure_text());
+    return false;
+}
+
+}  // namespace
+
+bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui, const DocumentInfo& info) {
     if (!prepare_printer(parent)) return false;
+    if (printing_to_pdf()) {
+        PdfBook book(info);
+        book.add_document(doc);
+        return write_pdf(book, ui);
+    }
     QtPrintSink sink(shared_printer(), default_print_font());
     if (sink.print_document(doc)) return true;
     tell(ui, failure_text());
@@ -110,6 +131,12 @@ QSizeF fitted_size(QSizeF picture, QSizeF area) {
 
 bool print_picture(const QImage& picture, QWidget* parent, Ui* ui) {
     if (!prepare_printer(parent)) return false;
+    if (printing_to_pdf()) {
+        const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        PdfBook book({});
+        book.add_image(pixels.constBits(), pixels.width(), pixels.height(), static_cast<int>(pixels.bytesPerLine()));
+        return write_pdf(book, ui);
+    }
     QPrinter& printer = shared_printer();
     QPainter painter;
     bool ok = painter.begin(&printer);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "render/output_format.h"
 #include "reports/print_document.h"
 #include "model/ui.h"
 
@@ -37,14 +38,15 @@ QPrinter& shared_printer();
 bool print_setup(QWidget* parent);
 
 // Prints the document on the shared printer in the print font, one page after another. Without
-// an installed printer it goes into a PDF file the user chooses. False when nothing was printed:
-// the file question was cancelled, or the printout failed, which ui (a message box when null) is
-// told about.
-bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui = nullptr);
+// an installed printer, or when print setup chose a PDF file, it goes into a PDF file made by the
+// same code as the command-line tool's, headed on every page by info. False when nothing was
+// printed: the file question was cancelled, or the printout failed, which ui (a message box when
+// null) is told about.
+bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui = nullptr, const DocumentInfo& info = {});
 
 // Prints a picture on one page of the shared printer, as large as the printable area allows while
-// keeping its proportions, from the area's top left corner. Fails and is cancelled as
-// print_document is.
+// keeping its proportions, from the area's top left corner; into a PDF file as print_document
+// does. Fails and is cancelled as print_document is.
 bool print_picture(const QImage& picture, QWidget* parent, Ui* ui = nullptr);
 
 // The size a picture gets in an area: the whole width when the picture is at least as wide, in

@@ -1,11 +1,12 @@
 #include "gui/qt_print_sink.h"
 
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <cmath>
-#include <type_traits>
+#include <algorithm>
 
-#include "text/number_format.h"
+#include "reports/text_sink.h"
 
 namespace clearance::gui {
 namespace {
@@ -14,90 +15,48 @@ namespace {
 // reached, not as a hair before it.
 constexpr double tolerance = 1e-6;
 
-class Layout {
-public:
-    Layout(const QFontMetricsF& metrics, double page_height)
-        : column_(metrics.averageCharWidth()),
-          zone_(print_zone_width * metrics.averageCharWidth()),
-          line_(metrics.lineSpacing()),
-          text_height_(metrics.height()),
-          page_height_(page_height),
-          metrics_(metrics) {}
-
-    void begin_page() {
-        pages_.emplace_back();
-        x_ = 0;
-        y_ = 0;
-    }
-
-    void text(const std::string& utf8) {
-        if (utf8.empty()) return;
-        // A printer begins a new sheet when the line would run off the bottom of this one; the
-        // first line of a sheet is printed however tall the font is.
-        if (page_height_ > 0 && y_ > 0 && y_ + text_height_ > page_height_ + tolerance) {
-            pages_.back().height = y_;
-            pages_.emplace_back();
-            y_ = 0;
-        }
-        const QString t = QString::fromStdString(utf8);
-        pages_.back().texts.push_back(PlacedText{x_, y_, t});
-        x_ += metrics_.horizontalAdvance(t);
-    }
-
-    void zone() { x_ = (std::floor(x_ / zone_ + tolerance) + 1) * zone_; }
-
-    void tab(int column) {
-        const double target = column > 1 ? (column - 1) * column_ : 0;
-        // A column already passed is reached on the next line.
-        if (x_ > target + tolerance) line_break();
-        x_ = target;
-    }
-
-    void line_break() {
-        x_ = 0;
-        y_ += line_;
-    }
-
-    std::vector<LaidOutPage> finish() {
-        if (!pages_.empty()) pages_.back().height = y_;
-        return std::move(pages_);
-    }
-
-private:
-    double column_;
-    double zone_;
-    double line_;
-    double text_height_;
-    double page_height_;
-    const QFontMetricsF& metrics_;
-    double x_ = 0;
-    double y_ = 0;
-    std::vector<LaidOutPage> pages_;
-};
+// Each word of the column layout goes to its column: a column is as wide as the font's average
+// character, or as the widest character of the document's words where that is wider, so no word
+// reaches into the next one and the columns agree with the text form whatever the font.
+double column_width(const std::vector<std::vector<ColumnLine>>& pages, const QFontMetricsF& metrics) {
+    double width = metrics.averageCharWidth();
+    for (const auto& lines : pages)
+        for (const ColumnLine& line : lines)
+            for (const ColumnWord& w : column_words(line.text)) {
+                const std::size_t n = column_count(w.text);
+                if (n > 0) width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(w.text)) / n);
+            }
+    return width;
+}
 
 }  // namespace
 
 std::vector<LaidOutPage> lay_out_document(const PrintDocument& doc, const QFontMetricsF& metrics,
                                           double page_height) {
-    Layout layout(metrics, page_height);
-    for (const PrintPage& page : doc.pages) {
-        layout.begin_page();
-        for (const PrintLine& line : page.lines) {
-            for (const PrintItem& item : line.items) {
-                std::visit(
-                    [&](const auto& it) {
-                        using T = std::decay_t<decltype(it)>;
-                        if constexpr (std::is_same_v<T, PrintText>) layout.text(it.text);
-                        else if constexpr (std::is_same_v<T, PrintNumber>) layout.text(printed_number(it.value));
-                        else if constexpr (std::is_same_v<T, PrintZone>) layout.zone();
-                        else layout.tab(it.column);
-                    },
-                    item);
+    std::vector<std::vector<ColumnLine>> pages;
+    for (const PrintPage& page : doc.pages) pages.push_back(lay_out_columns(page));
+    const double column = column_width(pages, metrics);
+    const double line = metrics.lineSpacing();
+    std::vector<LaidOutPage> out;
+    for (const auto& lines : pages) {
+        out.emplace_back();
+        double y = 0;
+        for (const ColumnLine& l : lines) {
+            const std::vector<ColumnWord> words = column_words(l.text);
+            // A printer begins a new sheet when the line would run off the bottom of this one; the
+            // first line of a sheet is printed however tall the font is.
+            if (!words.empty() && page_height > 0 && y > 0 && y + metrics.height() > page_height + tolerance) {
+                out.back().height = y;
+                out.emplace_back();
+                y = 0;
             }
-            if (line.line_break) layout.line_break();
+            for (const ColumnWord& w : words)
+                out.back().texts.push_back(PlacedText{w.column * column, y, QString::fromStdString(w.text)});
+            y += line;
         }
+        out.back().height = y;
     }
-    return layout.finish();
+    return out;
 }
 
 void paint_laid_out_page(QPainter& painter, const LaidOutPage& page, QPointF origin) {
@@ -106,8 +65,9 @@ void paint_laid_out_page(QPainter& painter, const LaidOutPage& page, QPointF ori
 }
 
 QFont default_print_font() {
-    QFont f(QGuiApplication::font().family());
-    f.setStyleHint(QFont::SansSerif);
+    // Documents are laid out in character columns; type of equal widths reads as evenly as the text.
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(10);
     return f;
 }

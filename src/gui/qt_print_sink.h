@@ -27,18 +27,21 @@ struct LaidOutPage {
     double height = 0;  // where the line after the last one would begin
 };
 
-// The print layout of a proportional font: print zones every 14 average character widths, Tab(n) at
-// n - 1 of them, each text advancing by its own measured width, lines by the font's line spacing.
-// With a page_height above 0 a new page begins when the next line would not fit on it, as a
-// printer starts one by itself; with 0 every line stays on its page, as a picture box keeps
-// what was drawn below its lower edge. A document page always begins a new laid-out page.
+// The print layout of any font: the document laid out in character columns as its text form prints
+// it (zones every 14 columns, Tab(n) at column n), each word placed at its column, a column being
+// the font's average character width or the widest character of the document's words where that is
+// wider, lines by the font's line spacing. With a page_height above 0 a new page begins when the
+// next line would not fit on it, as a printer starts one by itself; with 0 every line stays on its
+// page, as a picture box keeps what was drawn below its lower edge. A document page always begins
+// a new laid-out page.
 std::vector<LaidOutPage> lay_out_document(const PrintDocument& doc, const QFontMetricsF& metrics,
                                           double page_height = 0);
 
 // Paints the texts of one page with the painter's font, offset by origin.
 void paint_laid_out_page(QPainter& painter, const LaidOutPage& page, QPointF origin = {});
 
-// The font of printed documents when nothing else is asked for: the desktop's sans-serif at 10 points.
+// The font of printed documents when nothing else is asked for: the desktop's fixed-pitch face at
+// 10 points.
 QFont default_print_font();
 
 // Renders documents on a printer (pages by newPage) or on any other paint device, such as the

@@ -17,15 +17,15 @@ namespace clearance {
 namespace {
 
 // A4 in points, and the printable area inside the margins.
-constexpr double page_width = 595.276;
-constexpr double page_height = 841.890;
-constexpr double left_margin = 56.7;
-constexpr double right_margin = 42.5;
+constexpr double page_width = PdfBook::page_width;
+constexpr double page_height = PdfBook::page_height;
+constexpr double left_margin = PdfBook::left_margin;
+constexpr double right_margin = PdfBook::right_margin;
 constexpr double header_baseline = 36.0;
 constexpr double header_rule = 42.0;
 constexpr double body_top = 58.0;
 constexpr double body_bottom = page_height - 42.5;
-constexpr double body_width = page_width - left_margin - right_margin;
+constexpr double body_width = PdfBook::printable_width;
 
 constexpr double document_points = 10.0;
 constexpr double least_document_points = 7.0;

@@ -24,6 +24,13 @@ namespace clearance {
 // time it was made. Text is placed glyph by glyph, so the text layer holds no ligatures.
 class PdfBook {
 public:
+    // The A4 sheet in points and the width of its printable area, inside the margins.
+    static constexpr double page_width = 595.276;
+    static constexpr double page_height = 841.890;
+    static constexpr double left_margin = 56.7;
+    static constexpr double right_margin = 42.5;
+    static constexpr double printable_width = page_width - left_margin - right_margin;
+
     explicit PdfBook(DocumentInfo info);
     ~PdfBook();
     PdfBook(const PdfBook&) = delete;

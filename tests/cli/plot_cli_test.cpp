@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,57 +49,98 @@ protected:
         return s.str();
     }
 
-    // The data circles: circle elements drawn in dark red.
+    // The data circles: closed curves stroked in dark red.
     static int dark_red_circles(const std::string& svg) {
         std::istringstream lines(svg);
         int n = 0;
         for (std::string line; std::getline(lines, line);)
-            if (line.rfind("<circle", 0) == 0 && line.find("stroke=\"#800000\"") != std::string::npos) ++n;
+            if (line.rfind("<path", 0) == 0 && line.find("stroke:rgb(50.196078%,0%,0%)") != std::string::npos &&
+                line.find(" C ") != std::string::npos)
+                ++n;
         return n;
+    }
+
+    // The text of a PDF as pdftotext reads it.
+    static std::string pdf_text(const std::string& path) {
+        std::string text;
+        FILE* p = popen(("pdftotext -raw '" + path + "' - 2>/dev/null").c_str(), "r");
+        if (!p) return text;
+        char buffer[4096];
+        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) text.append(buffer, n);
+        pclose(p);
+        return text;
+    }
+
+    // Width and height of a PNG from its header.
+    static std::pair<int, int> png_size(const std::string& png) {
+        auto be32 = [&](std::size_t at) {
+            return (static_cast<unsigned char>(png[at]) << 24) | (static_cast<unsigned char>(png[at + 1]) << 16) |
+                   (static_cast<unsigned char>(png[at + 2]) << 8) | static_cast<unsigned char>(png[at + 3]);
+        };
+        if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return {0, 0};
+        return {be32(16), be32(20)};
     }
 
     fs::path dir_;
     std::string cows_;
 };
 
-TEST_F(PlotCli, EachKindDrawsItsWindowAsSvg) {
+TEST_F(PlotCli, EachKindDrawsItsWindowAsSvgPngAndPdf) {
     struct Case {
         std::vector<std::string> args;
-        std::string view_box;
+        int width, height;  // of the window's drawing area in pixels
         std::vector<std::string> texts;
         int data_circles;  // circles in dark red
     };
     const std::vector<Case> cases = {
-        {{"--kind", "main"}, "0 0 5655 3615", {"1E+03", "PREVIEW"}, 16},
-        {{"--method", "ttsc", "--kind", "total"}, "0 0 9465 5820", {"total plot / dataset: cows.zev", "TTSC-method", " WT= "}, 16},
-        {{"--method", "sclr", "--kind", "individual", "--animal", "2"}, "0 0 9465 5820", {"dataset: cows.zev / animal no: 2"}, 4},
-        {{"--method", "ttsc", "--kind", "distribution"}, "0 0 6600 5820",
+        {{"--kind", "main"}, 377, 241, {"1E+03", "PREVIEW"}, 16},
+        {{"--method", "ttsc", "--kind", "total"}, 631, 388, {"total plot / dataset: cows.zev", "TTSC-method", "WT= "}, 16},
+        {{"--method", "sclr", "--kind", "individual", "--animal", "2"}, 631, 388, {"dataset: cows.zev / animal no: 2"}, 4},
+        {{"--method", "ttsc", "--kind", "distribution"}, 440, 388,
          {"Distribution of Times to safe Concentration of: cows.zev", "Number of Animals"}, 0},
-        {{"--method", "ttsc", "--kind", "detailed"}, "0 0 9420 5835", {"WT(monotonic)", "test conc."}, 0},
+        {{"--method", "ttsc", "--kind", "detailed"}, 628, 389, {"WT(monotonic)", "test conc."}, 0},
     };
+    const bool have_pdftotext = std::system("command -v pdftotext >/dev/null 2>&1") == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[c.args.size() - 1]);
-        std::vector<std::string> args = {"plot", cows_, "-o", out("p.svg")};
-        args.insert(args.end(), c.args.begin(), c.args.end());
-        const CliResult r = run_cli(args);
-        ASSERT_EQ(r.exit_code, 0) << r.err;
+        for (const std::string name : {"p.svg", "p.png", "p.PDF"}) {
+            SCOPED_TRACE(name);
+            std::vector<std::string> args = {"plot", cows_, "-o", out(name)};
+            args.insert(args.end(), c.args.begin(), c.args.end());
+            const CliResult r = run_cli(args);
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
         const std::string svg = read(out("p.svg"));
         EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
-        EXPECT_NE(svg.find("viewBox=\"" + c.view_box + "\""), std::string::npos);
+        const std::string box = std::to_string(c.width) + " " + std::to_string(c.height);
+        EXPECT_NE(svg.find("viewBox=\"0 0 " + box + "\""), std::string::npos) << svg.substr(0, 300);
         EXPECT_NE(svg.find("</svg>"), std::string::npos);
-        for (const std::string& t : c.texts) EXPECT_NE(svg.find(t), std::string::npos) << t;
         EXPECT_EQ(dark_red_circles(svg), c.data_circles);
+
+        // Twice the screen's pixels for the same size on paper.
+        EXPECT_EQ(png_size(read(out("p.png"))), std::make_pair(2 * c.width, 2 * c.height));
+
+        const std::string pdf = read(out("p.PDF"));
+        EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+        if (!have_pdftotext) continue;
+        const std::string text = pdf_text(out("p.PDF"));
+        for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << t << "\n" << text;
     }
 }
 
 TEST_F(PlotCli, SettingsChangeTheScales) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
     const CliResult r =
-        run_cli({"plot", cows_, "--tmax", "100", "--log-cmax", "6", "--kind", "main", "-o", out("main.svg")});
+        run_cli({"plot", cows_, "--tmax", "100", "--log-cmax", "6", "--kind", "main", "-o", out("main.pdf")});
     ASSERT_EQ(r.exit_code, 0) << r.err;
-    const std::string svg = read(out("main.svg"));
-    EXPECT_NE(svg.find(">1E+06</text>"), std::string::npos);
-    EXPECT_NE(svg.find("> 100</text>"), std::string::npos);  // printed with a blank before it
-    EXPECT_EQ(svg.find(">1E-01</text>"), std::string::npos);  // the axis now starts at 1E+01
+    std::istringstream text(pdf_text(out("main.pdf")));
+    std::vector<std::string> words;
+    for (std::string w; text >> w;) words.push_back(w);
+    auto has = [&](const std::string& w) { return std::find(words.begin(), words.end(), w) != words.end(); };
+    EXPECT_TRUE(has("1E+06"));
+    EXPECT_TRUE(has("100"));
+    EXPECT_FALSE(has("1E-01"));  // the axis now starts at 1E+01
 }
 
 TEST_F(PlotCli, RefusalsOfTheWindowsEndTheCommandWithTheirMessage) {
@@ -120,8 +165,8 @@ TEST_F(PlotCli, RefusalsOfTheWindowsEndTheCommandWithTheirMessage) {
     }
 }
 
-TEST_F(PlotCli, FormatsOtherThanSvgAndMissingInputsAreUsageErrors) {
-    for (const char* name : {"p.png", "p.PDF", "p.bmp", "p"}) {
+TEST_F(PlotCli, FormatsOtherThanSvgPngAndPdfAndMissingInputsAreUsageErrors) {
+    for (const char* name : {"p.bmp", "p", "p.txt"}) {
         SCOPED_TRACE(name);
         const CliResult r = run_cli({"plot", cows_, "-o", out(name)});
         EXPECT_EQ(r.exit_code, 2);

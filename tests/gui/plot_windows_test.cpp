@@ -20,6 +20,7 @@
 #include "methods/sclr_fit.h"
 #include "methods/ttsc.h"
 #include "pdf_text.h"
+#include "render/pdf_book.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
 #include "views/recording_canvas.h"
@@ -306,9 +307,10 @@ TEST_F(PlotWindows, PrintPlotPutsTheWindowImageAcrossThePrintableWidth) {
     EXPECT_EQ(height_px, captured.height());
     const double printed_width_in = width_px / m.captured(3).toDouble();
     const double printed_height_in = height_px / m.captured(4).toDouble();
-    const QRectF printable = shared_printer().pageRect(QPrinter::Inch);
-    EXPECT_NEAR(printed_width_in, printable.width(), 0.05);
-    EXPECT_NEAR(printed_height_in, printable.width() * 5820 / 9465, 0.05);
+    // Without a printer the PDF is the file the command-line tool would write: an A4 sheet.
+    const double printable_width_in = PdfBook::printable_width / 72;
+    EXPECT_NEAR(printed_width_in, printable_width_in, 0.05);
+    EXPECT_NEAR(printed_height_in, printable_width_in * 5820 / 9465, 0.05);
     EXPECT_TRUE(ui_.message_texts().empty());
 }
 
@@ -354,9 +356,10 @@ TEST_F(PlotWindows, SavePlotAsWritesEachFormatFromTheDrawingCode) {
     QFile svg(answer);
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     const QString svg_text = QString::fromUtf8(svg.readAll());
-    EXPECT_TRUE(svg_text.contains(R"(viewBox="0 0 9465 5820")"));
-    EXPECT_TRUE(svg_text.contains("total plot / dataset: study.zev"));
-    EXPECT_TRUE(svg_text.contains("TTSC-method"));
+    // Pixels as the document's units, the window's size; the captions are drawn as glyph shapes.
+    EXPECT_TRUE(svg_text.contains(QString(R"(viewBox="0 0 %1 %2")").arg(px(9465)).arg(px(5820)))) << svg_text.left(300).toStdString();
+    EXPECT_TRUE(svg_text.contains("<use xlink:href=\"#glyph"));
+    EXPECT_TRUE(svg_text.contains("</svg>"));
 
     answer = dir.filePath("total.pdf");
     w->action("save_plot")->trigger();
@@ -388,11 +391,11 @@ TEST_F(PlotWindows, EachWindowSavesItsOwnPicture) {
 
     show_distribution_plot(*s_, ui_, &main_);
     settle();
-    answer = dir.filePath("distribution.svg");
+    answer = dir.filePath("distribution.pdf");
     open_distribution_window_instance()->action("save_plot")->trigger();
-    QFile dist(answer);
-    ASSERT_TRUE(dist.open(QIODevice::ReadOnly));
-    const QString dist_text = QString::fromUtf8(dist.readAll());
+    const QStringList dist_pages = clearance::testing::pdf_pages(answer);
+    ASSERT_EQ(dist_pages.size(), 1);
+    const QString& dist_text = dist_pages[0];
     EXPECT_TRUE(dist_text.contains("Distribution of Times to safe Concentration of: study.zev"));
     EXPECT_TRUE(dist_text.contains("Number of Animals"));
 

@@ -40,15 +40,16 @@ QFontMetricsF picture_metrics() {
         i.setDotsPerMeterY(3780);
         return i;
     }();
-    return QFontMetricsF(default_print_font(), &probe);
+    QFont sans(QStringLiteral("Sans Serif"));
+    sans.setStyleHint(QFont::SansSerif);
+    sans.setPointSizeF(10);
+    return QFontMetricsF(sans, &probe);
 }
 
-// Where a text is expected: x in average character widths plus the measured width of a text in
-// front of it, and the line it is on.
+// Where a word is expected: the column of the text form it starts in and its line.
 struct Expected {
     QString text;
-    double columns;
-    QStringList after;  // the items between the column position and this one, each measured alone
+    int column;
     int line;
 };
 
@@ -62,7 +63,7 @@ void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintLayout : public ::testing::TestWithParam<LayoutCase> {};
 
-TEST_P(PrintLayout, PlacesItemsByAverageWidthAndMeasuredText) {
+TEST_P(PrintLayout, PlacesEveryWordAtItsTextColumnWhateverTheFont) {
     const LayoutCase& k = GetParam();
     DocumentBuilder b;
     k.build(b);
@@ -71,46 +72,55 @@ TEST_P(PrintLayout, PlacesItemsByAverageWidthAndMeasuredText) {
     ASSERT_EQ(pages.size(), 1u);
     const auto& texts = pages[0].texts;
     ASSERT_EQ(texts.size(), k.expected.size());
+    // One column width for the whole document, at least the average character ...
+    double column = 0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        if (k.expected[i].column > 0) column = texts[i].x / k.expected[i].column;
+    if (column > 0) EXPECT_GE(column, m.averageCharWidth() - 1e-9);
     for (std::size_t i = 0; i < texts.size(); ++i) {
         const Expected& e = k.expected[i];
         EXPECT_EQ(texts[i].text, e.text) << i;
-        double x = e.columns * m.averageCharWidth();
-        for (const QString& t : e.after) x += m.horizontalAdvance(t);
-        EXPECT_NEAR(texts[i].x, x, 1e-6) << e.text.toStdString();
+        EXPECT_NEAR(texts[i].x, e.column * column, 1e-6) << e.text.toStdString();
         EXPECT_NEAR(texts[i].y, e.line * m.lineSpacing(), 1e-6) << e.text.toStdString();
+        // ... and no word reaches into the columns of the next one.
+        if (column > 0) EXPECT_LE(m.horizontalAdvance(e.text), e.text.size() * column + 1e-6) << e.text.toStdString();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrintLayout,
     ::testing::Values(
-        LayoutCase{"zones_every_fourteen_average_widths",
+        LayoutCase{"zones_every_fourteen_columns",
                    [](DocumentBuilder& b) { b.text("ab").zone().text("c").zone().zone().text("d").end(); },
-                   {{"ab", 0, {}, 0}, {"c", 14, {}, 0}, {"d", 42, {}, 0}}},
-        LayoutCase{"a_zone_at_a_zone_edge_moves_on",
-                   [](DocumentBuilder& b) { b.zone().text("x").end(); }, {{"x", 14, {}, 0}}},
+                   {{"ab", 0, 0}, {"c", 14, 0}, {"d", 42, 0}}},
+        LayoutCase{"a_zone_at_a_zone_edge_moves_on", [](DocumentBuilder& b) { b.zone().text("x").end(); },
+                   {{"x", 14, 0}}},
         LayoutCase{"a_text_longer_than_a_zone_goes_to_the_next_edge",
+                   [](DocumentBuilder& b) { b.text("    Experiment number: with more words").zone().text("n").end(); },
+                   {{"Experiment", 4, 0}, {"number:", 15, 0}, {"with", 23, 0}, {"more", 28, 0}, {"words", 33, 0},
+                    {"n", 42, 0}}},
+        LayoutCase{"a_label_of_wide_letters_keeps_the_values_in_their_zones",
                    [](DocumentBuilder& b) {
-                       b.text("    Experiment number: with more words").zone().text("n").end();
+                       b.text("    MMMMMMMMMMMM").zone().text("129.3").zone().text("WWW").end();
+                       b.text("    no anim used").zone().number(8).end();
                    },
-                   {{"    Experiment number: with more words", 0, {}, 0}, {"n", 42, {}, 0}}},
-        LayoutCase{"joined_items_follow_by_measured_width",
-                   [](DocumentBuilder& b) { b.text("WWW").text("iii").text("x").end(); },
-                   {{"WWW", 0, {}, 0}, {"iii", 0, {"WWW"}, 0}, {"x", 0, {"WWW", "iii"}, 0}}},
-        LayoutCase{"numbers_carry_their_blanks",
-                   [](DocumentBuilder& b) { b.number(3).number(-1.5).text("|").end(); },
-                   {{" 3 ", 0, {}, 0}, {"-1.5 ", 0, {" 3 "}, 0}, {"|", 0, {" 3 ", "-1.5 "}, 0}}},
+                   {{"MMMMMMMMMMMM", 4, 0}, {"129.3", 28, 0}, {"WWW", 42, 0}, {"no", 4, 1}, {"anim", 7, 1},
+                    {"used", 12, 1}, {"8", 29, 1}}},
+        LayoutCase{"joined_items_make_one_word", [](DocumentBuilder& b) { b.text("WWW").text("iii").text("x").end(); },
+                   {{"WWWiiix", 0, 0}}},
+        LayoutCase{"numbers_carry_their_blanks", [](DocumentBuilder& b) { b.number(3).number(-1.5).text("|").end(); },
+                   {{"3", 1, 0}, {"-1.5", 3, 0}, {"|", 8, 0}}},
         LayoutCase{"tab_moves_to_column_n",
                    [](DocumentBuilder& b) { b.tab(16).text("time").end().tab(1).text("a").end(); },
-                   {{"time", 15, {}, 0}, {"a", 0, {}, 1}}},
+                   {{"time", 15, 0}, {"a", 0, 1}}},
         LayoutCase{"tab_to_a_passed_column_continues_on_the_next_line",
-                   [](DocumentBuilder& b) { b.text("a long text beyond column four").tab(4).text("x").end(); },
-                   {{"a long text beyond column four", 0, {}, 0}, {"x", 3, {}, 1}}},
+                   [](DocumentBuilder& b) { b.text("a long text beyond").tab(4).text("x").end(); },
+                   {{"a", 0, 0}, {"long", 2, 0}, {"text", 7, 0}, {"beyond", 12, 0}, {"x", 3, 1}}},
         LayoutCase{"a_line_without_break_is_continued",
                    [](DocumentBuilder& b) { b.text("a").end_without_break().text("b").end().text("c").end(); },
-                   {{"a", 0, {}, 0}, {"b", 0, {"a"}, 0}, {"c", 0, {}, 1}}},
-        LayoutCase{"empty_lines_advance",
-                   [](DocumentBuilder& b) { b.empty_line().empty_line().text("z").end(); }, {{"z", 0, {}, 2}}}),
+                   {{"ab", 0, 0}, {"c", 0, 1}}},
+        LayoutCase{"empty_lines_advance", [](DocumentBuilder& b) { b.empty_line().empty_line().text("z").end(); },
+                   {{"z", 0, 2}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 TEST(PrintPages, AFullPageCarriesOnOntoANewOneAndDocumentPagesStayApart) {
@@ -121,12 +131,14 @@ TEST(PrintPages, AFullPageCarriesOnOntoANewOneAndDocumentPagesStayApart) {
     // Room for four lines: the fourth begins at 3 line spacings and needs one text height.
     const double page_height = 3 * m.lineSpacing() + m.height();
     const auto pages = lay_out_document(b.finish(), m, page_height);
+    // Each line is two words, "line" and its number.
     ASSERT_EQ(pages.size(), 4u);
-    EXPECT_EQ(pages[0].texts.size(), 4u);
-    EXPECT_EQ(pages[1].texts.size(), 4u);
-    EXPECT_EQ(pages[1].texts[0].text, "line 5");
+    EXPECT_EQ(pages[0].texts.size(), 8u);
+    EXPECT_EQ(pages[1].texts.size(), 8u);
+    ASSERT_GE(pages[1].texts.size(), 2u);
+    EXPECT_EQ(pages[1].texts[0].text + " " + pages[1].texts[1].text, "line 5");
     EXPECT_EQ(pages[1].texts[0].y, 0);
-    EXPECT_EQ(pages[2].texts.size(), 2u);
+    EXPECT_EQ(pages[2].texts.size(), 4u);
     ASSERT_EQ(pages[3].texts.size(), 1u);
     EXPECT_EQ(pages[3].texts[0].text, "second");
 }
@@ -224,43 +236,36 @@ TEST_F(PdfPrint, TheAnalysisReportLandsInTheChosenPdfWithItsText) {
     EXPECT_TRUE(ui_.messages().empty());
 }
 
-TEST_F(PdfPrint, ZonesAndTabsSitAtAverageCharacterWidths) {
-    analysed_study();
-    ASSERT_TRUE(print_document(*print_report(session_, ui_), nullptr, &ui_));
-
-    QPrinter& printer = shared_printer();
-    const double to_points = 72.0 / printer.resolution();
-    const double column = QFontMetricsF(default_print_font(), &printer).averageCharWidth() * to_points;
-    const double left = printer.pageRect(QPrinter::Point).left();
-    const double zone = 14 * column;
-
-    const auto words = clearance::testing::pdf_words(pdf_.next_file);
-    auto first_x = [&](const QString& w) -> std::optional<double> {
-        for (const auto& word : words)
-            if (word.text == w) return word.x;
-        return std::nullopt;
-    };
-    // Each of these is the first item after a zone move.
-    for (const char* w : {"97-013", "Number", "Species", "TTSC", "95%", "lognormal", "yes"}) {
-        const auto x = first_x(w);
-        ASSERT_TRUE(x) << w;
-        const double zones = (*x - left) / zone;
-        EXPECT_GE(zones, 0.99) << w;
-        EXPECT_NEAR(zones, std::round(zones), 0.02) << w << " starts " << *x - left << " points in";
-    }
-
-    // The data listing places its columns by Tab(n): "animal:" at column 4, "time" at column 16.
+TEST_F(PdfPrint, ZonesAndTabsSitAtTheirColumns) {
+    // The data listing places its columns by Tab(n): "animal:" at column 4, "time" at column 16;
+    // they give the page's left edge and column width.
     DatasetBuilder().times({1, 2}).concs({5, 4}).concs({6, 3}).build_into(session_.dataset);
     pdf_.next_file = file("listing.pdf");
     ASSERT_TRUE(print_document(*print_data_file(session_, ui_), nullptr, &ui_));
     const auto listing = clearance::testing::pdf_words(pdf_.next_file);
-    auto x_of = [&](const QString& w) {
-        for (const auto& word : listing)
-            if (word.text == w) return word.x - left;
-        return -1.0;
+    auto x_in = [](const std::vector<clearance::testing::PdfWord>& words, const QString& w) -> std::optional<double> {
+        for (const auto& word : words)
+            if (word.text == w) return word.x;
+        return std::nullopt;
     };
-    EXPECT_NEAR(x_of("animal:"), 3 * column, 0.3);
-    EXPECT_NEAR(x_of("time"), 15 * column, 0.3);
+    const auto animal = x_in(listing, "animal:"), time = x_in(listing, "time");
+    ASSERT_TRUE(animal && time);
+    const double column = (*time - *animal) / 12;
+    const double left = *animal - 3 * column;
+    ASSERT_GT(column, 3);
+
+    analysed_study();
+    pdf_.next_file = file("out.pdf");
+    ASSERT_TRUE(print_document(*print_report(session_, ui_), nullptr, &ui_));
+    const auto words = clearance::testing::pdf_words(pdf_.next_file);
+    // Each of these is the first item after a zone move, so it starts at a zone edge.
+    for (const char* w : {"97-013", "Number", "Species", "TTSC", "95%", "lognormal", "yes"}) {
+        const auto x = x_in(words, w);
+        ASSERT_TRUE(x) << w;
+        const double zones = (*x - left) / (14 * column);
+        EXPECT_GE(zones, 0.99) << w;
+        EXPECT_NEAR(zones, std::round(zones), 0.01) << w << " starts " << *x - left << " points in";
+    }
 }
 
 TEST_F(PdfPrint, EveryAnimalOnItsOwnPageAndNoEmptyPageAfter) {
