@@ -47,6 +47,27 @@ TEST(TextSink, PagesAreSeparatedByAFormFeed) {
     EXPECT_EQ(sink.text(), "page one\n\fpage two\n");
 }
 
+TEST(TextSink, ColumnsCountCharactersAndTableRowsAreKnown) {
+    DocumentBuilder b;
+    b.text("    Species:").zone().text("Z\xC3\xBCrich").zone().text("x").end();
+    b.text("a running text, without zones").end();
+    b.tab(15).text("3.5").end();
+    const std::vector<ColumnLine> lines = lay_out_columns(b.finish().pages[0]);
+    ASSERT_EQ(lines.size(), 3u);
+    // The zone after the six letters of the city is where it is after six ASCII letters.
+    EXPECT_EQ(lines[0].text, "    Species:  Z\xC3\xBCrich        x");
+    EXPECT_TRUE(lines[0].tabulated);
+    EXPECT_FALSE(lines[1].tabulated);
+    EXPECT_TRUE(lines[2].tabulated);
+    const std::vector<ColumnWord> words = column_words(lines[0].text);
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0].column, 4);
+    EXPECT_EQ(words[1].column, 14);
+    EXPECT_EQ(words[1].text, "Z\xC3\xBCrich");
+    EXPECT_EQ(words[2].column, 28);
+    EXPECT_EQ(column_count("Z\xC3\xBCrich"), 6u);
+}
+
 TEST(TextSink, ADocumentWithoutLinesHasNoPages) {
     DocumentBuilder b;
     EXPECT_TRUE(b.finish().empty());
