@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <ctime>
 #include <cctype>
 #include <iostream>
 #include <map>
@@ -10,7 +11,9 @@
 #include "cli/session_setup.h"
 #include "reports/analysis_report.h"
 #include "reports/document_titles.h"
+#include "reports/text_sink.h"
 #include "reports/total_analysis_report.h"
+#include "render/study_report_pdf.h"
 
 namespace clearance::cli {
 namespace {
@@ -30,12 +33,43 @@ int with_verdict(int rc, const RunVerdict& verdict) {
     return rc == exit_ok ? exit_failure : rc;
 }
 
+// The study report: every method on the file as loaded, in one document. Its text form has the
+// pages without the plots.
+int run_study_report(const ReportOptions& o) {
+    if (o.preview) {
+        std::cerr << "clearance report: the study report has no preview; leave out --preview\n";
+        return exit_usage;
+    }
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
+    for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
+    const std::time_t now = std::time(nullptr);
+    if (output_format_of(o.output) == OutputFormat::pdf) {
+        const RenderedFile pdf = render_study_report(*session, o.session.file, now);
+        if (!pdf.ok) {
+            std::cerr << "clearance report: " << o.output << ": " << pdf.reason << "\n";
+            return exit_failure;
+        }
+        return write_output(pdf.bytes, o.output, "report");
+    }
+    const StudyReport report = run_study(*session, o.session.file, now);
+    std::string text;
+    for (const PrintDocument& page : study_report_pages(report)) text += (text.empty() ? "" : "\f") + render_text(page);
+    if (o.output.empty()) {
+        std::cout << text;
+        return exit_ok;
+    }
+    return write_output(text, o.output, "report");
+}
+
 int run_report(const ReportOptions& o) {
     if (int rc = check_document_output(o.output, "report"); rc != exit_ok) return rc;
     if (o.method == "total" && o.preview) {
         std::cerr << "clearance report: the Total Analysis has no preview; leave out --preview\n";
         return exit_usage;
     }
+    if (o.method == "study") return run_study_report(o);
     static const std::map<std::string, MethodCli (*)()> methods = {
         {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}, {"total", total_cli}};
 
@@ -69,9 +103,11 @@ Runner add_report_command(CLI::App& app) {
     CLI::App* sub = app.add_subcommand(
         "report", "run a method and print its analysis report as text (total: the Total Analysis print-out)");
     add_session_options(*sub, o->session);
-    sub->add_option("--method", o->method, "ttsc, tsc, scpm, sclr or total")
+    sub->add_option("--method", o->method,
+                    "ttsc, tsc, scpm, sclr, total, or study (every method, the plots and the data in one "
+                    "document for a dossier; -o FILE.pdf)")
         ->required()
-        ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total"}));
+        ->check(CLI::IsMember({"ttsc", "tsc", "scpm", "sclr", "total", "study"}));
     sub->add_flag("--preview", o->preview, "the report window's two pages instead of the printed report");
     sub->add_option("-o,--output", o->output,
                     "write the report to this file instead of standard output: FILE.txt as text, FILE.pdf as "

@@ -22,6 +22,7 @@
 #include "gui/wt_list_window.h"
 #include "gui/printer_setup.h"
 #include "gui/report_window.h"
+#include "gui/study_report_export.h"
 #include "gui/twips.h"
 #include "reports/analysis_report.h"
 #include "reports/data_listings.h"
@@ -211,7 +212,8 @@ void MainWindow::build_menus() {
              {{"print_setup", "print setup"},
               {"print_file", "print data file"},
               {"pripre", "print preprocessed data file"},
-              {"report_print", "print analysis report"}});
+              {"report_print", "print analysis report"},
+              {"study_report", "study report (PDF)..."}});
     add_menu("show1", "Show",
              {{"rep_pre", "report preview"},
               {"wt_list", "wt/mwt list for (T)TSC-method"},
@@ -250,6 +252,7 @@ void MainWindow::build_menus() {
     on("print_file", [this] { print_data_listing(); });
     on("pripre", [this] { print_preprocessed_listing(); });
     on("report_print", [this] { print_analysis_report(); });
+    on("study_report", [this] { command([this] { save_study_report(session_, this, ui_); }); });
     on("rep_pre", [this] { show_report_preview(); });
     on("Tmax1", [this] { run_setting(&clearance::set_tmax, nullptr); });
     on("ceemax", [this] { run_setting(&clearance::set_scale_cmax, nullptr); });

@@ -159,9 +159,11 @@ DocumentFont document_font(cairo_t* cr, const std::vector<std::vector<ColumnLine
             if (line.tabulated && static_cast<double>(n) <= most_columns) widest_table_row = std::max(widest_table_row, n);
         }
     // A page of the document stays one sheet where a smaller size allows it, so the document's
-    // own page numbers ("page 1 of 2") stay those of the sheets.
+    // own page numbers ("page 1 of 2") stay those of the sheets; a page too long for that runs on.
+    const double most_lines = (body_bottom - body_top) / (least_document_points * line_spacing);
     std::size_t longest_page = 0;
-    for (const auto& lines : pages) longest_page = std::max(longest_page, lines.size());
+    for (const auto& lines : pages)
+        if (static_cast<double>(lines.size()) <= most_lines) longest_page = std::max(longest_page, lines.size());
     DocumentFont f;
     if (widest_table_row > 0)
         f.points = std::min(f.points, body_width / (static_cast<double>(widest_table_row) * per_char_per_point));

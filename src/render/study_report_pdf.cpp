@@ -1,0 +1,171 @@
+#include "render/study_report_pdf.h"
+
+#include <filesystem>
+
+#include "methods/sclr_fit.h"
+#include "methods/scpm.h"
+#include "methods/total_analysis.h"
+#include "methods/ttsc.h"
+#include "model/recording_ui.h"
+#include "render/file_digest.h"
+#include "render/pdf_book.h"
+#include "reports/document_titles.h"
+#include "reports/result_words.h"
+#include "reports/total_analysis_report.h"
+#include "views/main_plot.h"
+#include "views/plot_window_plot.h"
+#include "views/recording_canvas.h"
+
+namespace clearance {
+namespace {
+
+std::string run_time_text(std::time_t t) {
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[40];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S UTC", &tm);
+    return buf;
+}
+
+std::string last_message(const RecordingUi& ui) {
+    const auto messages = ui.messages();
+    return messages.empty() ? std::string() : messages.back().text;
+}
+
+// The words of a run, from what the run left in its session. The outcome is read off the texts
+// the main window shows; once the methods hand over a typed outcome, only this reading changes.
+std::string words_of_run(const std::string& method, const Session& s, const RecordingUi& ui) {
+    const std::string& wt = s.shell.wt_text;
+    const double tmax = s.settings.tmax;
+    const double value = s.settings.wt_result;
+    const double unsafe = s.scpm.scpm_last_unsafe_time;
+    if (s.shell.method_text.empty()) return result_in_words(method, 0, OutcomeKind::refused, last_message(ui), 0, tmax);
+    if (method == "TTSC" || method == "TSC") {
+        if (wt == "n.a." || wt.empty()) {
+            std::vector<int> animals;
+            for (int a = 1; a <= s.dataset.ntot; ++a)
+                if (s.ttsc.safe_time_at_mrl(a) == 0) animals.push_back(a);
+            return result_in_words(method, 0, OutcomeKind::no_safe_time, "", 0, tmax, animals);
+        }
+        return result_in_words(method, value, OutcomeKind::withdrawal_time, "", 0, tmax);
+    }
+    if (method == "SCPM") {
+        if (!wt.empty() && wt[0] == '>') return result_in_words(method, 0, OutcomeKind::unsafe_to_end, "", unsafe, tmax);
+        return result_in_words(method, value, OutcomeKind::withdrawal_time, "", unsafe, tmax);
+    }
+    if (wt == " > TMAX") return result_in_words(method, value, OutcomeKind::beyond_tmax, "", 0, tmax);
+    if (wt == "WT infinit") return result_in_words(method, 0, OutcomeKind::never_below, "", 0, tmax);
+    if (wt.empty()) {
+        std::string why;
+        for (const std::string& t : ui.status_texts())
+            if (t.find("not applicable") != std::string::npos) why = t;
+        if (why.empty()) why = last_message(ui);
+        return result_in_words(method, 0, OutcomeKind::not_applicable, why, 0, tmax);
+    }
+    return result_in_words(method, value, OutcomeKind::withdrawal_time, "", 0, tmax);
+}
+
+// The SCLR exclusion messages come in the order of the animals, and an excluded animal keeps a
+// slope of 0.
+std::vector<StudyExclusion> exclusions_of_run(const Session& s, const RecordingUi& ui) {
+    std::vector<std::string> reasons;
+    for (const auto& m : ui.messages())
+        if (m.text.find("excluded from SCLR") != std::string::npos) reasons.push_back(sclr_exclusion_reason(m.text));
+    std::vector<StudyExclusion> out;
+    std::size_t next = 0;
+    for (int a = 1; a <= s.dataset.ntot; ++a)
+        if (s.sclr.sclr_slope(a) == 0)
+            out.push_back({a, next < reasons.size() ? reasons[next++] : std::string("excluded from the fits")});
+    return out;
+}
+
+Picture recorded_picture(std::shared_ptr<RecordingCanvas> drawing, double width, double height, int background) {
+    Picture p;
+    p.width = width;
+    p.height = height;
+    p.background = background;
+    p.draw = [drawing](Canvas& c) { drawing->replay(c); };
+    return p;
+}
+
+}  // namespace
+
+StudyReport run_study(const Session& loaded, const std::string& path, std::time_t now) {
+    if (now == 0) now = std::time(nullptr);
+    StudyReport rep;
+    auto keep = [&rep](const Session& from) {
+        rep.runs.push_back(std::make_unique<Session>(from));
+        return rep.runs.back().get();
+    };
+    StudyReportInput& in = rep.input;
+    in.loaded = keep(loaded);
+    in.file_name = path.empty() ? loaded.dataset.data_name : std::filesystem::path(path).filename().string();
+    in.sha256 = path.empty() ? std::string() : file_sha256(path).value_or("");
+    if (in.sha256.empty()) in.sha256 = "(the file could not be read)";
+    in.program = program_name_and_version();
+    in.run_time = run_time_text(now);
+    const std::string variant = std::string(loaded.controls.lognormal_checked ? "lognormal" : "normal") + ", " +
+                                (loaded.controls.monotonic_checked ? "monotonic" : "not monotonic");
+
+    struct Method {
+        const char* name;
+        void (*run)(Session&, Ui&);
+    };
+    for (const Method& m : {Method{"TTSC", run_ttsc}, Method{"TSC", run_tsc}, Method{"SCPM", run_scpm},
+                            Method{"SCLR", run_sclr}}) {
+        Session* s = keep(loaded);
+        RecordingUi ui;
+        ui.set_keep_progress_history(false);
+        m.run(*s, ui);
+        in.results.push_back({m.name, m.name == std::string("SCPM") ? std::string(loaded.controls.monotonic_checked
+                                                                                      ? "monotonic"
+                                                                                      : "not monotonic")
+                                                                      : variant,
+                              words_of_run(m.name, *s, ui)});
+        if (s->shell.method_text.empty()) continue;
+        auto main = std::make_shared<RecordingCanvas>();
+        draw_main_plot(*s, *main, ui);
+        rep.pictures.emplace_back(std::string("Main results plot after ") + m.name,
+                                  recorded_picture(main, main_plot_width, main_plot_height, palette::light_grey));
+        if (m.name != std::string("SCLR")) continue;
+        in.sclr_run = s;
+        in.excluded = exclusions_of_run(*s, ui);
+        RecordingUi plot_ui;
+        if (choose_total_plot(*s, plot_ui)) {
+            auto curves = std::make_shared<RecordingCanvas>();
+            curves->set_font(8.25, true);
+            draw_plot_window(*s, *curves, plot_ui);
+            draw_plot_window_captions(*s, *curves);
+            rep.pictures.emplace_back("SCLR: the data, the fitted mean curve and the tolerance limit",
+                                      recorded_picture(curves, plot_window_width, plot_window_height, palette::white));
+        }
+    }
+
+    Session* total = keep(loaded);
+    RecordingUi ui;
+    ui.set_keep_progress_history(false);
+    run_total_analysis(*total, ui);
+    if (total->shell.total_done == 1) in.total_table = print_total_analysis(*total, ui);
+    if (!in.total_table) in.total_refusal = last_message(ui);
+    return rep;
+}
+
+std::vector<PrintDocument> study_report_pages(const StudyReport& r) {
+    return {study_identity_page(r.input),   study_total_page(r.input),
+            study_results_page(r.input),    study_sclr_fits_page(r.input),
+            study_data_listing(r.input.loaded->dataset), about_these_results_page()};
+}
+
+RenderedFile render_study_report(const Session& loaded, const std::string& path, std::time_t now) {
+    if (now == 0) now = std::time(nullptr);
+    const StudyReport report = run_study(loaded, path, now);
+    const std::vector<PrintDocument> pages = study_report_pages(report);
+    PdfBook book({study_report_title, report.input.file_name, now});
+    // Identity, table and results first, then the plots, then the details behind them.
+    for (std::size_t i = 0; i < 3; ++i) book.add_document(pages[i]);
+    for (const auto& [caption, picture] : report.pictures) book.add_picture(picture, caption);
+    for (std::size_t i = 3; i < pages.size(); ++i) book.add_document(pages[i]);
+    return book.render();
+}
+
+}  // namespace clearance

@@ -1,0 +1,54 @@
+#include "reports/result_words.h"
+
+#include "text/number_format.h"
+
+namespace clearance {
+namespace {
+
+// A time as the reports round it ("#.###"), written as a reader writes it: 120 h, 0.5 h.
+std::string hours(double t) {
+    std::string s = format_3(t);
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s.empty() || s == "-") s += "0";
+    if (s[0] == '.') s.insert(0, "0");
+    if (s.rfind("-.", 0) == 0) s.insert(1, "0");
+    return s + " h";
+}
+
+std::string animal_list(const std::vector<int>& animals) {
+    std::string out;
+    for (std::size_t i = 0; i < animals.size(); ++i) {
+        if (i > 0) out += i + 1 == animals.size() ? " and " : ", ";
+        out += std::to_string(animals[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string result_in_words(const std::string& method, double withdrawal_time, OutcomeKind kind,
+                            const std::string& status_text, double last_unsafe_time, double tmax,
+                            const std::vector<int>& animals) {
+    switch (kind) {
+        case OutcomeKind::withdrawal_time:
+            return "withdrawal time " + hours(withdrawal_time);
+        case OutcomeKind::no_safe_time:
+            if (animals.empty()) return "no withdrawal time: no safe time could be determined within the sampling period";
+            return std::string("no withdrawal time: animal") + (animals.size() > 1 ? "s " : " ") + animal_list(animals) +
+                   (animals.size() > 1 ? " never fall" : " never falls") + " below the MRL within the sampling period";
+        case OutcomeKind::beyond_tmax:
+            return "no withdrawal time: the tolerance limit reaches the MRL only beyond Tmax (" + hours(tmax) + ")";
+        case OutcomeKind::never_below:
+            return "no withdrawal time: the tolerance limit stops falling before it reaches the MRL";
+        case OutcomeKind::unsafe_to_end:
+            return "no withdrawal time: the tolerance limit is above the MRL up to the last sampling time; "
+                   "last unsafe time " + hours(last_unsafe_time);
+        case OutcomeKind::refused:
+            return "not computed: " + (status_text.empty() ? method + " refused the dataset" : status_text);
+        case OutcomeKind::not_applicable:
+            return "does not apply: " + (status_text.empty() ? "not for this dataset" : status_text);
+    }
+    return {};
+}
+
+}  // namespace clearance
