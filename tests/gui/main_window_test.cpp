@@ -1,4 +1,5 @@
 #include "gui/main_window.h"
+#include "gui/study_report_export.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndNames) {
         {"print", "print_file", "print data file", true},
         {"print", "pripre", "print preprocessed data file", true},
         {"print", "report_print", "print analysis report", true},
+        {"print", "study_report", "study report (PDF)...", true},
         {"show1", "rep_pre", "report preview", true},
         {"show1", "wt_list", "wt/mwt list for (T)TSC-method", true},
         {"show1", "distr", "Plot of distribution (T)TSC", true},
@@ -275,6 +277,40 @@ TEST_F(MainWindowTest, ExampleStudyThroughTheBrowserAndTtsc) {
     settle();
     EXPECT_EQ(text("Text15"), "SCLR");
     clearance::testing::save_screenshot(*window_, "main_window_example_sclr");
+}
+
+TEST_F(MainWindowTest, StudyReportFromThePrintMenuIsTheFileTheCommandLineWrites) {
+    trigger("study_report");
+    EXPECT_EQ(ui_.message_texts(), std::vector<std::string>({"select a data file!!!"}));
+    ui_.clear();
+
+    const QString example = QString(CLEARANCE_EXAMPLES) + "/duplicate.zev";
+    ASSERT_TRUE(QFile::copy(example, QDir(temp_.path()).filePath("duplicate.zev")));
+    trigger("open_file");
+    window_->browser().choose_directory(temp_.path());
+    click_file("duplicate.zev");
+    ui_.answer_defaults();
+    const std::string method_before = text("Text15").toStdString();
+    QString suggested;
+    const QString answer = QDir(temp_.path()).filePath("study");
+    set_study_report_file_chooser([&](QWidget*, const QString& s) {
+        suggested = s;
+        return answer;
+    });
+    trigger("study_report");
+    settle();
+    set_study_report_file_chooser({});
+    EXPECT_TRUE(suggested.endsWith("duplicate study report.pdf")) << suggested.toStdString();
+    EXPECT_TRUE(ui_.message_texts().empty());
+    const QString pdf = answer + ".pdf";
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QStringList pages = clearance::testing::pdf_pages(pdf);
+    EXPECT_GE(pages.size(), 8);
+    const QString all = pages.join("\n");
+    for (const char* part : {"STUDY REPORT", "withdrawal time 164.689 h", "ABOUT THESE RESULTS", "Study report - duplicate.zev"})
+        EXPECT_TRUE(all.contains(part)) << part;
+    // The methods ran on a copy: the window shows what it showed.
+    EXPECT_EQ(text("Text15").toStdString(), method_before);
 }
 
 TEST_F(MainWindowTest, UnreadableFileSaysSoAndStillDraws) {

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include "reports/result_words.h"
+#include "reports/study_report.h"
+
+namespace clearance {
+namespace {
+
+TEST(ResultWords, EveryOutcomeIsStatedInWords) {
+    struct Case {
+        OutcomeKind kind;
+        double wt;
+        std::string status;
+        double last_unsafe;
+        std::vector<int> animals;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {OutcomeKind::withdrawal_time, 129.3, "", 0, {}, "withdrawal time 129.3 h"},
+        {OutcomeKind::withdrawal_time, 120, "", 0, {}, "withdrawal time 120 h"},
+        {OutcomeKind::withdrawal_time, 0.5, "", 0, {}, "withdrawal time 0.5 h"},
+        {OutcomeKind::withdrawal_time, 164.68912, "", 0, {}, "withdrawal time 164.689 h"},
+        {OutcomeKind::no_safe_time, 0, "", 0, {7},
+         "no withdrawal time: animal 7 never falls below the MRL within the sampling period"},
+        {OutcomeKind::no_safe_time, 0, "", 0, {2, 5, 7},
+         "no withdrawal time: animals 2, 5 and 7 never fall below the MRL within the sampling period"},
+        {OutcomeKind::beyond_tmax, 119.9, "", 0, {},
+         "no withdrawal time: the tolerance limit reaches the MRL only beyond Tmax (120 h)"},
+        {OutcomeKind::never_below, 0, "", 0, {},
+         "no withdrawal time: the tolerance limit stops falling before it reaches the MRL"},
+        {OutcomeKind::unsafe_to_end, 0, "", 96, {},
+         "no withdrawal time: the tolerance limit is above the MRL up to the last sampling time; last unsafe time 96 h"},
+        {OutcomeKind::refused, 0, "set an MRL!!!", 0, {}, "not computed: set an MRL!!!"},
+        {OutcomeKind::not_applicable, 0, "linear regression method not applicable!!  (not enough good fits)", 0, {},
+         "does not apply: linear regression method not applicable!!  (not enough good fits)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(result_in_words("TTSC", c.wt, c.kind, c.status, c.last_unsafe, 120, c.animals), c.expected);
+}
+
+TEST(StudyReport, ExclusionReasonsInAFewWords) {
+    EXPECT_EQ(sclr_exclusion_reason("fitting is not possible!!!, less then 3 points larger then LOQ, this animal will "
+                                    "be excluded from SCLR, analysis will continue"),
+              "fewer than 3 values above the LOQ");
+    EXPECT_EQ(sclr_exclusion_reason("slope zero fitting was not possible!!!, this animal will be excluded from SCLR, "
+                                    "analysis will continue"),
+              "the fitted slope is zero");
+    EXPECT_EQ(sclr_exclusion_reason("slope too steep fitting was not possible!!!, this animal will be excluded from "
+                                    "SCLR, analysis will continue"),
+              "the fitted slope is too steep");
+    EXPECT_EQ(sclr_exclusion_reason("fitting was not possible!!!, this animal will be excluded from SCLR, analysis "
+                                    "will continue"),
+              "the fit did not converge");
+    EXPECT_EQ(sclr_exclusion_reason("something new"), "something new");
+}
+
+TEST(StudyReport, AboutTheseResultsFitsTheTextForm) {
+    const auto& lines = about_these_results_text();
+    ASSERT_GT(lines.size(), 20u);
+    for (const std::string& l : lines) EXPECT_LE(l.size(), 76u) << l;
+}
+
+}  // namespace
+}  // namespace clearance
