@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "reports/result_words.h"
 #include "reports/study_report.h"
 
@@ -58,6 +61,34 @@ TEST(StudyReport, AboutTheseResultsFitsTheTextForm) {
     const auto& lines = about_these_results_text();
     ASSERT_GT(lines.size(), 20u);
     for (const std::string& l : lines) EXPECT_LE(l.size(), 76u) << l;
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST(StudyReport, TheReadmeAndTheManualPageCarryTheSameAboutText) {
+    const std::string root = std::string(CLEARANCE_EXAMPLES) + "/..";
+    const std::string readme = file_text(root + "/README.md");
+    std::string man = file_text(root + "/packaging/clearance.1");
+    for (std::size_t at = 0; (at = man.find("\\-", at)) != std::string::npos;) man.erase(at, 1);
+    ASSERT_FALSE(readme.empty());
+    ASSERT_FALSE(man.empty());
+    std::vector<std::string> paragraphs(1);
+    for (const std::string& l : about_these_results_text()) {
+        if (l.empty()) {
+            paragraphs.emplace_back();
+            continue;
+        }
+        paragraphs.back() += (paragraphs.back().empty() ? "" : " ") + l;
+    }
+    for (const std::string& p : paragraphs) {
+        EXPECT_NE(readme.find(p), std::string::npos) << "README.md lacks: " << p;
+        EXPECT_NE(man.find(p), std::string::npos) << "clearance.1 lacks: " << p;
+    }
 }
 
 }  // namespace
