@@ -13,7 +13,7 @@
 #include "reports/document_titles.h"
 #include "reports/text_sink.h"
 #include "reports/total_analysis_report.h"
-#include "render/study_report_pdf.h"
+#include "shell/study_report_commands.h"
 
 namespace clearance::cli {
 namespace {

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "dataset/file_replace.h"
-#include "render/study_report_pdf.h"
+#include "shell/study_report_commands.h"
 #include "reports/report_common.h"
 
 namespace clearance::gui {

@@ -38,7 +38,7 @@ std::string result_in_words(const std::string& method, double withdrawal_time, O
                    (animals.size() > 1 ? " never fall" : " never falls") + " below the MRL within the sampling period";
         case OutcomeKind::beyond_tmax:
             return "no withdrawal time: the tolerance limit reaches the MRL only beyond Tmax (" + hours(tmax) + ")";
-        case OutcomeKind::never_below:
+        case OutcomeKind::rising_curve:
             return "no withdrawal time: the tolerance limit stops falling before it reaches the MRL";
         case OutcomeKind::unsafe_to_end:
             return "no withdrawal time: the tolerance limit is above the MRL up to the last sampling time; "
@@ -47,6 +47,8 @@ std::string result_in_words(const std::string& method, double withdrawal_time, O
             return "not computed: " + (status_text.empty() ? method + " refused the dataset" : status_text);
         case OutcomeKind::not_applicable:
             return "does not apply: " + (status_text.empty() ? "not for this dataset" : status_text);
+        case OutcomeKind::none:
+            return method + " was not run";
     }
     return {};
 }

@@ -29,7 +29,7 @@ TEST(ResultWords, EveryOutcomeIsStatedInWords) {
          "no withdrawal time: animals 2, 5 and 7 never fall below the MRL within the sampling period"},
         {OutcomeKind::beyond_tmax, 119.9, "", 0, {},
          "no withdrawal time: the tolerance limit reaches the MRL only beyond Tmax (120 h)"},
-        {OutcomeKind::never_below, 0, "", 0, {},
+        {OutcomeKind::rising_curve, 0, "", 0, {},
          "no withdrawal time: the tolerance limit stops falling before it reaches the MRL"},
         {OutcomeKind::unsafe_to_end, 0, "", 96, {},
          "no withdrawal time: the tolerance limit is above the MRL up to the last sampling time; last unsafe time 96 h"},

@@ -13,8 +13,8 @@
 namespace clearance {
 
 // The study report: what an assessor files with a dossier. Runs TTSC, TSC, SCPM and SCLR on copies
-// of the loaded session, as the Analysis menu would with the settings and check boxes as they are,
-// then the Total Analysis, and makes one PDF of the identity and settings, the Total Analysis table,
+// of the loaded session with the Analysis menu's commands, with the settings and check boxes as they
+// are, then the Total Analysis, and makes one PDF of the identity and settings, the Total Analysis table,
 // each method's result in words, the main plot of each method and the SCLR curves as vector
 // drawings, the SCLR fits with the excluded animals and why, the data listing with the values below
 // the LOQ marked and "About these results". The loaded session is left as it was.

@@ -1,17 +1,14 @@
-#include "render/study_report_pdf.h"
+#include "shell/study_report_commands.h"
 
 #include <filesystem>
 
-#include "methods/sclr_fit.h"
-#include "methods/scpm.h"
-#include "methods/total_analysis.h"
-#include "methods/ttsc.h"
 #include "model/recording_ui.h"
 #include "render/file_digest.h"
 #include "render/pdf_book.h"
 #include "reports/document_titles.h"
 #include "reports/result_words.h"
 #include "reports/total_analysis_report.h"
+#include "shell/analysis_commands.h"
 #include "views/main_plot.h"
 #include "views/plot_window_plot.h"
 #include "views/recording_canvas.h"
@@ -32,37 +29,15 @@ std::string last_message(const RecordingUi& ui) {
     return messages.empty() ? std::string() : messages.back().text;
 }
 
-// The words of a run, from what the run left in its session. The outcome is read off the texts
-// the main window shows; once the methods hand over a typed outcome, only this reading changes.
-std::string words_of_run(const std::string& method, const Session& s, const RecordingUi& ui) {
-    const std::string& wt = s.shell.wt_text;
-    const double tmax = s.settings.tmax;
-    const double value = s.settings.wt_result;
-    const double unsafe = s.scpm.scpm_last_unsafe_time;
-    if (s.shell.method_text.empty()) return result_in_words(method, 0, OutcomeKind::refused, last_message(ui), 0, tmax);
-    if (method == "TTSC" || method == "TSC") {
-        if (wt == "n.a." || wt.empty()) {
-            std::vector<int> animals;
-            for (int a = 1; a <= s.dataset.ntot; ++a)
-                if (s.ttsc.safe_time_at_mrl(a) == 0) animals.push_back(a);
-            return result_in_words(method, 0, OutcomeKind::no_safe_time, "", 0, tmax, animals);
-        }
-        return result_in_words(method, value, OutcomeKind::withdrawal_time, "", 0, tmax);
-    }
-    if (method == "SCPM") {
-        if (!wt.empty() && wt[0] == '>') return result_in_words(method, 0, OutcomeKind::unsafe_to_end, "", unsafe, tmax);
-        return result_in_words(method, value, OutcomeKind::withdrawal_time, "", unsafe, tmax);
-    }
-    if (wt == " > TMAX") return result_in_words(method, value, OutcomeKind::beyond_tmax, "", 0, tmax);
-    if (wt == "WT infinit") return result_in_words(method, 0, OutcomeKind::never_below, "", 0, tmax);
-    if (wt.empty()) {
-        std::string why;
-        for (const std::string& t : ui.status_texts())
-            if (t.find("not applicable") != std::string::npos) why = t;
-        if (why.empty()) why = last_message(ui);
-        return result_in_words(method, 0, OutcomeKind::not_applicable, why, 0, tmax);
-    }
-    return result_in_words(method, value, OutcomeKind::withdrawal_time, "", 0, tmax);
+// The words of a run, from the outcome the command stored in the session.
+std::string words_of_run(const std::string& method, const Session& s) {
+    const Outcome& o = s.outcome;
+    std::vector<int> animals;
+    if (o.kind == OutcomeKind::no_safe_time)
+        for (int a = 1; a <= s.dataset.ntot; ++a)
+            if (s.ttsc.safe_time_at_mrl(a) == 0) animals.push_back(a);
+    const double last_unsafe = o.kind == OutcomeKind::unsafe_to_end ? o.value : s.scpm.scpm_last_unsafe_time;
+    return result_in_words(method, o.value, o.kind, o.message, last_unsafe, s.settings.tmax, animals);
 }
 
 // The SCLR exclusion messages come in the order of the animals, and an excluded animal keeps a
@@ -107,12 +82,12 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
     const std::string variant = std::string(loaded.controls.lognormal_checked ? "lognormal" : "normal") + ", " +
                                 (loaded.controls.monotonic_checked ? "monotonic" : "not monotonic");
 
-    struct Method {
+    struct Command {
         const char* name;
         void (*run)(Session&, Ui&);
     };
-    for (const Method& m : {Method{"TTSC", run_ttsc}, Method{"TSC", run_tsc}, Method{"SCPM", run_scpm},
-                            Method{"SCLR", run_sclr}}) {
+    for (const Command& m : {Command{"TTSC", ttsc_command}, Command{"TSC", tsc_command},
+                             Command{"SCPM", scpm_command}, Command{"SCLR", sclr_command}}) {
         Session* s = keep(loaded);
         RecordingUi ui;
         ui.set_keep_progress_history(false);
@@ -121,8 +96,8 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
                                                                                       ? "monotonic"
                                                                                       : "not monotonic")
                                                                       : variant,
-                              words_of_run(m.name, *s, ui)});
-        if (s->shell.method_text.empty()) continue;
+                              words_of_run(m.name, *s)});
+        if (!s->outcome.ran()) continue;
         auto main = std::make_shared<RecordingCanvas>();
         draw_main_plot(*s, *main, ui);
         rep.pictures.emplace_back(std::string("Main results plot after ") + m.name,
@@ -144,7 +119,7 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
     Session* total = keep(loaded);
     RecordingUi ui;
     ui.set_keep_progress_history(false);
-    run_total_analysis(*total, ui);
+    total_analysis_command(*total, ui);
     if (total->shell.total_done == 1) in.total_table = print_total_analysis(*total, ui);
     if (!in.total_table) in.total_refusal = last_message(ui);
     return rep;
