@@ -102,7 +102,12 @@ ReportWindow::ReportWindow(const Session& session, QWidget* parent) : QMainWindo
     scroll_->setFixedSize(px(client_width), px(client_height));
     setCentralWidget(scroll_);
 
-    picture_ = new ReportPicture(sans_font(8.25, true));
+    // The pages are laid out in character columns with every word at its column; type of equal
+    // widths keeps them as compact as the printout.
+    QFont type = default_print_font();
+    type.setPointSizeF(8.25);
+    type.setBold(true);
+    picture_ = new ReportPicture(type);
     scroll_->setWidget(picture_);
     fit_picture();
 
