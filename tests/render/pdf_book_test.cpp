@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "render/pdf_book.h"
+
+namespace clearance {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool have_poppler() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
+
+std::string output_of(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+    pclose(p);
+    return out;
+}
+
+// The PDF written to a temporary file, for poppler to read.
+class PdfFile {
+public:
+    explicit PdfFile(const std::string& bytes) {
+        path_ = fs::temp_directory_path() /
+                ("clearance_pdf_book_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".pdf");
+        std::ofstream(path_, std::ios::binary) << bytes;
+    }
+    ~PdfFile() { fs::remove(path_); }
+    std::string text() const { return output_of("pdftotext -layout '" + path_.string() + "' - 2>/dev/null"); }
+    // The right end of the rightmost word of any page, in points.
+    double rightmost() const {
+        const std::string html = output_of("pdftotext -bbox '" + path_.string() + "' - 2>/dev/null");
+        static const std::regex x_max(R"re(xMax="([0-9.]+)")re");
+        double most = 0;
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), x_max); it != std::sregex_iterator(); ++it)
+            most = std::max(most, std::stod((*it)[1]));
+        return most;
+    }
+    int pages() const { return std::stoi("0" + output_of("pdfinfo '" + path_.string() + "' | sed -n 's/^Pages: *//p'")); }
+
+private:
+    fs::path path_;
+};
+
+TEST(PdfBook, AWordLongerThanALineIsBrokenAtTheEdgeAndNothingIsLost) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    DocumentBuilder b;
+    const std::string word(300, 'x');
+    b.text("    Species          :").zone().text(word).end();
+    const RenderedFile pdf = render_document_pdf(b.finish(), {"Data listing", "long.zev"});
+    ASSERT_TRUE(pdf.ok) << pdf.reason;
+    const PdfFile file(pdf.bytes);
+    EXPECT_LE(file.rightmost(), PdfBook::page_width - PdfBook::right_margin + 0.5);
+    std::string letters = file.text();
+    EXPECT_EQ(std::count(letters.begin(), letters.end(), 'x'), 300);
+}
+
+TEST(PdfBook, APageTooLongForOneSheetRunsOnAndEverySheetIsCounted) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    DocumentBuilder b;
+    for (int i = 1; i <= 150; ++i) b.text("row ").number(i).end();
+    b.new_page().text("second page").end();
+    const RenderedFile pdf = render_document_pdf(b.finish(), {"Test", "t.zev"});
+    ASSERT_TRUE(pdf.ok) << pdf.reason;
+    const PdfFile file(pdf.bytes);
+    const int pages = file.pages();
+    EXPECT_GE(pages, 3);
+    const std::string text = file.text();
+    for (int p = 1; p <= pages; ++p)
+        EXPECT_NE(text.find("page " + std::to_string(p) + " of " + std::to_string(pages)), std::string::npos) << p;
+    EXPECT_TRUE(std::regex_search(text, std::regex("row +150")));
+    EXPECT_NE(text.find("second page"), std::string::npos);
+}
+
+TEST(PdfBook, PicturesAndImagesEachMakeAPageAndAnEmptyBookStillOne) {
+    if (!have_poppler()) GTEST_SKIP() << "poppler-utils is not installed";
+    PdfBook book({"Study report", "bad \xff name.zev"});
+    book.add_document(PrintDocument{});
+    book.add_picture({[](Canvas& c) {
+                          c.move_to(300, 300);
+                          c.text("inside the picture");
+                      },
+                      6000, 3000, palette::white},
+                     "A caption");
+    const std::vector<unsigned char> pixels(4 * 20 * 10, 0x80);
+    book.add_image(pixels.data(), 20, 10, 80);
+    const RenderedFile pdf = book.render();
+    ASSERT_TRUE(pdf.ok) << pdf.reason;
+    const PdfFile file(pdf.bytes);
+    EXPECT_EQ(file.pages(), 2);  // a document without pages prints none
+    const std::string text = file.text();
+    EXPECT_NE(text.find("A caption"), std::string::npos);
+    EXPECT_NE(text.find("inside the picture"), std::string::npos);
+    EXPECT_NE(text.find("page 2 of 2"), std::string::npos);
+
+    PdfBook empty({"WT list of the TTSC analysis", "x.zev"});
+    empty.add_document(PrintDocument{});
+    const RenderedFile one = empty.render();
+    ASSERT_TRUE(one.ok);
+    const PdfFile blank(one.bytes);
+    EXPECT_EQ(blank.pages(), 1);
+    EXPECT_NE(blank.text().find("page 1 of 1"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace clearance
