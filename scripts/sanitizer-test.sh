@@ -21,5 +21,7 @@ cmake --build "$build" -j "$jobs"
 # The command-line tests run the instrumented clearance binary and inherit these.
 export ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks inside the font library that cairo draws text with are the library's, not ours.
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 cd "$build"
 ctest --output-on-failure -j "$jobs"
