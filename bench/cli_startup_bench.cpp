@@ -6,8 +6,9 @@
 // machine (median of three runs, the old and the new binary alternating):
 //   BM_CliVersion        before 13.3 ms, after 5.0 ms
 //   BM_CliAnalyzeExample before 16.6 ms, after 8.1 ms (examples/duplicate.zev, the Total Analysis)
-// bench/baseline.json holds them for `make bench`, and the labels repeat them next to the ones measured now. CLEARANCE_CLI_UNDER_TEST names
-// another binary to measure (an older build, for the figures before).
+// bench/baseline.json holds the figures before for `make bench`, and the labels repeat them next to
+// the ones measured now. CLEARANCE_CLI_UNDER_TEST names another binary to measure (an older build,
+// for the figures before).
 
 #include <benchmark/benchmark.h>
 
