@@ -6,14 +6,8 @@ namespace clearance {
 const char* const total_row_labels[6] = {"", "lognormal+mono", "lognormal", "normal", "normal+mono", "used no anim"};
 const char* const total_column_names[5] = {"", "SCLR", "TSC", "SCPM", "TTSC"};
 
-std::string total_input_refusal(const Dataset& ds) {
-    if (ds.ntot < 1) return "select a data file!!!";
-    if (ds.loq <= 0) return "set a detection limit!!!";
-    if (ds.repl == 1 && ds.cv_method <= 0) return "set a CV-method!!!";
-    if (ds.mrl <= 0) return "set an MRL!!!";
-    if (ds.conc_mean(1, 1) == 0) return "select a data file!!!";
-    return "";
-}
+// The Total Analysis asks what SCLR asks, the widest of the methods' checks, in the same order.
+std::string total_input_refusal(const Dataset& ds) { return sclr_input_refusal(ds); }
 
 double total_cell_value(const Outcome& o) {
     switch (o.kind) {
