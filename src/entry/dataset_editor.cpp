@@ -109,6 +109,16 @@ bool DatasetEditor::typed_concentration(const std::string& answer, double& out) 
     return true;
 }
 
+bool DatasetEditor::typed_index(const std::string& answer, double& out) {
+    const ParsedNumber p = parse_number_checked(answer);
+    if (!p.finite) {
+        refuse(invalid_number_message);
+        return false;
+    }
+    out = p.value;
+    return true;
+}
+
 bool DatasetEditor::typed_time(const std::string& answer, double& out) {
     const ParsedNumber p = parse_number_checked(answer);
     if (!p.finite) {
@@ -131,7 +141,8 @@ EditorOutcome DatasetEditor::delete_animal() {
         refuse(too_few_animals);
         return {};
     }
-    const double v = parse_number(ask("enter animal-number", "animal"));
+    double v = 0;
+    if (!typed_index(ask("enter animal-number", "animal"), v)) return {};
     if (v == 0) return {};
     const int n = whole_part(v);
     if (n < 1 || n > ds.ntot) {
@@ -160,7 +171,8 @@ EditorOutcome DatasetEditor::delete_milking() {
         refuse(too_few_milkings);
         return {};
     }
-    const double v = parse_number(ask("enter milking-number (NOT always the same as MILKINGTIME)!!!!!", "milking"));
+    double v = 0;
+    if (!typed_index(ask("enter milking-number (NOT always the same as MILKINGTIME)!!!!!", "milking"), v)) return {};
     if (v == 0) return {};
     const int k = whole_part(v);
     const int ref = reference_animal(ds);
@@ -184,7 +196,8 @@ EditorOutcome DatasetEditor::delete_milking() {
 EditorOutcome DatasetEditor::delete_sample() {
     if (review_mode_) return {};
     Dataset& ds = s_.dataset;
-    const double va = parse_number(ask("enter animal-number", "animal"));
+    double va = 0;
+    if (!typed_index(ask("enter animal-number", "animal"), va)) return {};
     if (va == 0) return {};
     const int a = whole_part(va);
     if (a < 1 || a > ds.ntot) {
@@ -195,7 +208,8 @@ EditorOutcome DatasetEditor::delete_sample() {
         refuse(too_few_in_animal);
         return {};
     }
-    const double vs = parse_number(ask("enter sample-number (not always the T number!!)", "sample"));
+    double vs = 0;
+    if (!typed_index(ask("enter sample-number (not always the T number!!)", "sample"), vs)) return {};
     if (vs == 0) return {};
     if (vs < 1 || vs > ds.n_samples(a)) {
         refuse(no_such_sample);
@@ -281,7 +295,8 @@ EditorOutcome DatasetEditor::add_missing_sample() {
     s_.entry.dataset_changed = 1;
     const std::string animal_answer = ask("enter Animal number");
     if (animal_answer.empty()) return {};
-    const double va = parse_number(animal_answer);
+    double va = 0;
+    if (!typed_index(animal_answer, va)) return {};
     if (va < 1 || va > ds.ntot) {
         refuse(no_such_animal);
         return {};
@@ -294,7 +309,8 @@ EditorOutcome DatasetEditor::add_missing_sample() {
 
     const std::string time_answer = ask("enter time", "", ScreenPosition{});
     if (time_answer.empty()) return {};
-    const double t = parse_number(time_answer);
+    double t = 0;
+    if (!typed_index(time_answer, t)) return {};
     if (t < 1) {
         refuse(invalid_time);
         return {};
@@ -309,7 +325,8 @@ EditorOutcome DatasetEditor::add_missing_sample() {
     if (ds.repl != 1) {
         const std::string n_answer =
             ask("enter number of replicates (min=2/max=" + plain_number(ds.repl) + ")", "", ScreenPosition{});
-        const double n = parse_number(n_answer);
+        double n = 0;
+        if (!typed_index(n_answer, n)) return {};
         // A count must be whole: 2.5 replicates names no slot.
         if (n_answer.empty() || n < 2 || n > 3 || n > ds.repl || n != std::floor(n)) {
             refuse(invalid_number_message);
@@ -345,7 +362,8 @@ EditorOutcome DatasetEditor::change_timepoint() {
     Dataset& ds = s_.dataset;
     EntryState& e = s_.entry;
     e.dataset_changed = 1;
-    const double v = parse_number(ask("enter sample number"));
+    double v = 0;
+    if (!typed_index(ask("enter sample number"), v)) return {};
     if (v == 0) return {};
     if (v < 1 || v > ds.n_milkings) {
         refuse(no_such_sample);
@@ -377,7 +395,8 @@ EditorOutcome DatasetEditor::change_concentration() {
     s_.entry.dataset_changed = 1;
     const std::string animal_answer = ask("enter Animal number");
     if (animal_answer.empty()) return {};
-    const double va = parse_number(animal_answer);
+    double va = 0;
+    if (!typed_index(animal_answer, va)) return {};
     if (va < 1 || va > ds.ntot) {
         refuse(no_such_animal);
         return {};
@@ -385,12 +404,13 @@ EditorOutcome DatasetEditor::change_concentration() {
     const int a = nearest_whole(va);
     const std::string sample_answer = ask("enter sample number");
     if (sample_answer.empty()) return {};
-    const double vs = parse_number(sample_answer);
+    double vs = 0;
+    if (!typed_index(sample_answer, vs)) return {};
     double vr = 1;
     if (ds.repl > 1) {
         const std::string replicate_answer = ask("enter replicate number");
         if (replicate_answer.empty()) return {};
-        vr = parse_number(replicate_answer);
+        if (!typed_index(replicate_answer, vr)) return {};
     }
     if (vs < 1 || vs > ds.n_samples(a)) {
         refuse(no_such_sample);

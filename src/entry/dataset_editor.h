@@ -77,6 +77,8 @@ private:
                     ScreenPosition position = editor_prompt_position);
     bool typed_concentration(const std::string& answer, double& out);
     bool typed_time(const std::string& answer, double& out);
+    // An animal, sample, milking or replicate number; one too large for a double is refused.
+    bool typed_index(const std::string& answer, double& out);
 
     Session& s_;
     Ui& ui_;

@@ -1,5 +1,7 @@
 #include "entry/general_parameters.h"
 
+#include "entry/entry_messages.h"
+
 #include <cmath>
 
 #include "model/dataset_limits.h"
@@ -14,11 +16,13 @@ namespace {
 // overflow an int.
 double whole_part(const std::string& text) { return std::trunc(text_value(text)); }
 
-// A limit typed too large for a double cannot be used; it reads as no value, which "next" refuses.
+// A limit typed too large for a double cannot be used; it reads as no value, and "next" says why.
 double typed_limit(const std::string& text) {
     ParsedNumber p = parse_number_checked(text);
     return p.finite ? p.value : 0;
 }
+
+bool too_large(const std::string& text) { return !scan_leading_number(text).finite; }
 
 }  // namespace
 
@@ -52,6 +56,12 @@ void GeneralParametersPresenter::type_species(const std::string& text) {
 void GeneralParametersPresenter::type_ntot(const std::string& text) {
     boxes_.ntot = text;
     max_data_visible_ = false;
+    if (too_large(text)) {
+        s_.dataset.ntot = 0;
+        refuse(invalid_number_message);
+        type_ntot("      ");
+        return;
+    }
     const double n = whole_part(text);
     if (n < 0 || n > DatasetLimits::max_animals) {
         s_.dataset.ntot = 0;
@@ -106,6 +116,10 @@ GeneralNextResult GeneralParametersPresenter::next() {
 
     // A refused count is not stored: a count beyond the storage would send every later loop over
     // the samples past the end of the arrays.
+    if (too_large(boxes_.max_data)) {
+        refuse(invalid_number_message);
+        return r;
+    }
     const double n = whole_part(boxes_.max_data);
     if (n < DatasetLimits::min_samples_for_entry) {
         refuse("number milking/animal <2 value is detected!!!");
@@ -118,6 +132,12 @@ GeneralNextResult GeneralParametersPresenter::next() {
     ds.n_milkings = static_cast<int>(n);
     for (int a = 1; a <= ds.ntot; ++a) ds.n_samples(a) = ds.n_milkings;
 
+    for (const std::string* limit : {&boxes_.mrl, &boxes_.loq, &boxes_.cv}) {
+        if (too_large(*limit)) {
+            refuse(invalid_number_message);
+            return r;
+        }
+    }
     if (ds.mrl <= 0) {
         refuse("MRL must be >0!!!");
         return r;

@@ -6,8 +6,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "gui/fit_layout.h"
 #include "gui/twips.h"
 
 namespace clearance::gui {
@@ -68,6 +73,7 @@ DatasetEditorWindow::DatasetEditorWindow(Session& session, Ui& ui, QWidget* pare
     for (int c = 1; c < EditorGrid::columns; ++c) grid_->setColumnWidth(c, px(data_column_width));
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     layout->addWidget(grid_, 1);
+    build_time_column();
 
     build_menus();
     editor_->on_grid_changed = [this] { show_cells(); };
@@ -76,6 +82,60 @@ DatasetEditorWindow::DatasetEditorWindow(Session& session, Ui& ui, QWidget* pare
 }
 
 DatasetEditorWindow::~DatasetEditorWindow() = default;
+
+// The time column stays in view while the data columns scroll sideways: a view of the same cells
+// showing only column 0, laid over the grid's left edge and scrolled up and down with it.
+void DatasetEditorWindow::build_time_column() {
+    time_column_ = new QTableView(grid_);
+    time_column_->setObjectName("time_column");
+    time_column_->setModel(grid_->model());
+    time_column_->setSelectionModel(grid_->selectionModel());
+    time_column_->setFocusPolicy(Qt::NoFocus);
+    time_column_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    time_column_->horizontalHeader()->hide();
+    time_column_->verticalHeader()->hide();
+    time_column_->verticalHeader()->setDefaultSectionSize(grid_->verticalHeader()->defaultSectionSize());
+    time_column_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    time_column_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    time_column_->setFrameShape(QFrame::NoFrame);
+    time_column_->setVerticalScrollMode(grid_->verticalScrollMode());
+    for (int c = 1; c < EditorGrid::columns; ++c) time_column_->setColumnHidden(c, true);
+    connect(grid_->verticalScrollBar(), &QAbstractSlider::valueChanged, time_column_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(time_column_->verticalScrollBar(), &QAbstractSlider::valueChanged, grid_->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    grid_->installEventFilter(this);
+    place_time_column();
+    time_column_->show();
+}
+
+void DatasetEditorWindow::place_time_column() {
+    if (!time_column_) return;
+    time_column_->setColumnWidth(0, grid_->columnWidth(0));
+    const QRect viewport = grid_->viewport()->geometry();
+    time_column_->setGeometry(viewport.left(), viewport.top(), grid_->columnWidth(0), viewport.height());
+}
+
+bool DatasetEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+        place_time_column();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DatasetEditorWindow::fit_columns() {
+    const EditorGrid& g = editor_->grid();
+    QStringList times{"9999.9"}, values{"99999.999"};
+    for (int row = 0; row < g.rows; ++row) {
+        times << q(g.cell(row, 0));
+        for (int col = 1; col < EditorGrid::columns; ++col) values << q(g.cell(row, col));
+    }
+    const int time_width = std::max(px(time_column_width), cell_width_for(grid_, grid_->font(), times));
+    const int value_width = std::max(px(data_column_width), cell_width_for(grid_, grid_->font(), values));
+    if (grid_->columnWidth(0) != time_width) grid_->setColumnWidth(0, time_width);
+    for (int c = 1; c < EditorGrid::columns; ++c)
+        if (grid_->columnWidth(c) != value_width) grid_->setColumnWidth(c, value_width);
+    place_time_column();
+}
 
 void DatasetEditorWindow::build_menus() {
     QMenuBar* bar = menuBar();
@@ -134,8 +194,10 @@ void DatasetEditorWindow::show_cells() {
             const QString text = q(g.cell(row, col));
             if (item->text() != text) item->setText(text);
         }
+    fit_columns();
     // The marks must be on the screen while the question about them is open.
     grid_->viewport()->update();
+    if (time_column_) time_column_->viewport()->update();
 }
 
 void DatasetEditorWindow::run(EditorOutcome (DatasetEditor::*command)()) {

@@ -30,6 +30,7 @@ public:
     DatasetEditor& presenter() { return *editor_; }
     QTableWidget* grid() const { return grid_; }
     QLabel* title_box() const { return title_; }
+    QTableView* time_column() const { return time_column_; }
     // The menu items by name: total_animal, total_milking, delete_sample, add_animal, add_milking,
     // missing_sample, change_timepoint, change_conc, Return; the menus' own actions are
     // delete_data_menu, add_data_menu and change_data_menu.
@@ -44,10 +45,15 @@ protected:
     // A close from the title bar runs close_as_return. A close the program asks for (the
     // application ending) just closes the window, and on_closed is not called.
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build_menus();
     void show_cells();
+    void build_time_column();
+    void place_time_column();
+    // Columns as wide as designed, or as the widest time and value they hold.
+    void fit_columns();
     void run(EditorOutcome (DatasetEditor::*command)());
     void finish(const EditorOutcome& outcome);
 
@@ -56,6 +62,7 @@ private:
     std::unique_ptr<DatasetEditor> editor_;
     QLabel* title_ = nullptr;
     QTableWidget* grid_ = nullptr;
+    QTableView* time_column_ = nullptr;  // the frozen copy of column 0
     bool busy_ = false;
     bool finished_ = false;
 };

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -16,6 +18,7 @@
 #include "gui/import_dialog.h"
 #include "gui/dataset_editor_window.h"
 #include "gui/distribution_window.h"
+#include "gui/fit_layout.h"
 #include "gui/plot_window.h"
 #include "gui/preprocessed_window.h"
 #include "gui/regression_window.h"
@@ -88,9 +91,56 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
             [this](const QString& dir, const QString& name) { command([&] { read_file(dir, name); }); });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    stretch_ = std::make_unique<ColumnStretch>(central);
+    // Any new text in a box may need a wider column; the layout is worked out afresh each time.
+    for (QLineEdit* b : central->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+        connect(b, &QLineEdit::textChanged, this, [this] { fit_panel(); });
+    fit_panel();
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::fit_panel() {
+    if (!stretch_) return;
+    // The three columns of boxes of the data panel and the result panel, each widened to its widest
+    // text; the widest result is a four-digit time with three decimals or "WT infinit".
+    struct BoxColumn {
+        std::initializer_list<const char*> boxes;
+        QStringList least;
+    };
+    const BoxColumn columns[] = {{{"Text18", "Text10", "Text11", "Text12", "Text14"}, {}},
+                                 {{"Text16", "Text4", "Text6", "Text7", "Text3"}, {}},
+                                 {{"Text17", "Text15"}, {"WT infinit", " > TMAX", "9999.999"}}};
+    std::vector<ColumnStretch::Column> extra;
+    for (const BoxColumn& c : columns) {
+        int needed = 0;
+        QRect designed;
+        for (const char* name : c.boxes) {
+            QLineEdit* b = box(name);
+            designed = stretch_->designed(b);
+            needed = std::max(needed, box_width_for(b, QStringList(c.least) << b->text()));
+        }
+        extra.push_back({designed.left() + designed.width(), needed - designed.width()});
+    }
+    // Wider than the screen the window would be of no use; the boxes then show the beginnings.
+    if (QScreen* screen = this->screen()) {
+        int room = screen->availableGeometry().width() - stretch_->designed(status_).width();
+        for (ColumnStretch::Column& c : extra) {
+            c.extra = std::clamp(c.extra, 0, std::max(room, 0));
+            room -= c.extra;
+        }
+    }
+    // While a file is chosen the folder and file lists show 15 entries each.
+    std::vector<ColumnStretch::Column> rows;
+    if (browser_ && browser_->visible()) {
+        for (QListWidget* l : {browser_->directory_list(), browser_->file_list()}) {
+            const int row = std::max(l->sizeHintForRow(0), std::max(QFontMetrics(l->font()).height(), l->iconSize().height()) + 2);
+            const QRect designed = stretch_->designed(l);
+            rows.push_back({designed.top() + designed.height(), 15 * row + 2 * l->frameWidth() - designed.height()});
+        }
+    }
+    stretch_->apply(extra, rows);
+}
 
 QLineEdit* MainWindow::add_box(QWidget* parent, const char* name, const char* label, double left, double top,
                                double width, double label_width) {
@@ -305,6 +355,7 @@ void MainWindow::open_main_window() {
     progress_->clear();
     plot().clear();
     browser_->hide_browser();
+    fit_panel();
 
     show();
     centre_on_screen(*this);
@@ -379,11 +430,13 @@ void MainWindow::open_data_file() {
         session_.shell.file_browsing = 1;
         open_main_window();
         browser_->show_browser();
+        fit_panel();
     });
 }
 
 void MainWindow::read_file(const QString& directory, const QString& name) {
     browser_->hide_browser();
+    fit_panel();
     const ReadResult r =
         open_dataset_file(session_, ui_, QDir(directory).filePath(name).toStdString(), name.toStdString());
     if (r.ok) fill_panel_after_read();

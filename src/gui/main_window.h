@@ -15,6 +15,7 @@
 #include "gui/dataset_editor_window.h"
 #include "gui/entry_flow.h"
 #include "gui/file_browser.h"
+#include "gui/fit_layout.h"
 #include "gui/qt_canvas.h"
 #include "gui/qt_ui.h"
 #include "gui/report_window.h"
@@ -94,6 +95,8 @@ protected:
 private:
     void build_panel(QWidget* central);
     void build_menus();
+    // Widens the box columns to their texts and makes room for the file lists while they show.
+    void fit_panel();
     QLineEdit* add_box(QWidget* parent, const char* name, const char* label, double left, double top, double width,
                        double label_width);
     void fill_panel_on_open();
@@ -139,6 +142,7 @@ private:
     };
     PrinterSink printer_sink_{*this};
     QPointer<DatasetEditorWindow> editor_;
+    std::unique_ptr<ColumnStretch> stretch_;
 };
 
 }  // namespace clearance::gui

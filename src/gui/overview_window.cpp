@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <algorithm>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "gui/printer_setup.h"
+#include "gui/fit_layout.h"
 #include "gui/twips.h"
 #include "methods/total_analysis.h"
 #include "reports/document_titles.h"
@@ -122,6 +124,12 @@ OverviewWindow::OverviewWindow(Session& session, Ui& ui, QWidget* parent)
     heading->setFont(heading_font);
     heading->setGeometry(twips_rect(120, 3120, 5000, 360));
 
+    // The table holds the results of one confidence level; which one is said beside its heading.
+    auto* confidence = new QLabel(central);
+    confidence->setObjectName("confidence");
+    confidence->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    confidence->setGeometry(twips_rect(5160, 3180, 2535, 300));
+
     grid_ = new QTableWidget(7, 5, central);
     grid_->setObjectName("Grid1");
     grid_->setGeometry(twips_rect(120, 3540, 7575, 1935));
@@ -152,6 +160,32 @@ OverviewWindow::OverviewWindow(Session& session, Ui& ui, QWidget* parent)
     menuBar()->setFont(desktop_font());
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    stretch_ = std::make_unique<ColumnStretch>(central);
+}
+
+void OverviewWindow::fit_layout() {
+    // The grid's columns take their widest cell; the grid grows by what they gained.
+    std::vector<ColumnStretch::Column> columns;
+    int grid_extra = 0;
+    for (int c = 0; c < grid_->columnCount(); ++c) {
+        int needed = px(1500);
+        for (int r = 0; r < grid_->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid_->item(r, c))
+                needed = std::max(needed, cell_width_for(grid_, item->font(), {item->text()}));
+        grid_->setColumnWidth(c, needed);
+        grid_extra += needed - px(1500);
+    }
+    const QRect grid = stretch_->designed(grid_);
+    columns.push_back({grid.left() + grid.width(), grid_extra});
+    // The boxes of the panel take their widest text.
+    int needed = 0;
+    QRect designed;
+    for (QLineEdit* b : findChildren<QLineEdit*>()) {
+        designed = stretch_->designed(b);
+        needed = std::max(needed, box_width_for(b, {b->text()}));
+    }
+    columns.push_back({designed.left() + designed.width(), needed - designed.width()});
+    stretch_->apply(columns);
 }
 
 QLineEdit* OverviewWindow::box(const char* name) const { return findChild<QLineEdit*>(name); }
@@ -208,6 +242,8 @@ void OverviewWindow::fill() {
     set(5, 0, "", true);
     set(6, 0, total_row_labels[5], true);
     for (int c = 1; c <= 4; ++c) set(6, c, q(plain_number(session_.total.at(5, c))), false);
+    findChild<QLabel*>("confidence")->setText(st.conf_option == 2 ? "confidence: 99%" : "confidence: 95%");
+    fit_layout();
 }
 
 }  // namespace clearance::gui

@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTableWidget>
+#include <memory>
+
+#include "gui/fit_layout.h"
 
 #include "model/session.h"
 #include "model/ui.h"
@@ -31,11 +34,14 @@ signals:
     void return_requested();
 
 private:
+    // Widens the grid's columns and the boxes to their texts, the window with them.
+    void fit_layout();
     void fill();
 
     Session& session_;
     Ui& ui_;  // asks and tells for the printing of the table
     QTableWidget* grid_ = nullptr;
+    std::unique_ptr<ColumnStretch> stretch_;
 };
 
 }  // namespace clearance::gui

@@ -6,7 +6,10 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QStringList>
+#include <QStyle>
+#include <algorithm>
 
+#include "gui/fit_layout.h"
 #include "gui/twips.h"
 
 namespace clearance::gui {
@@ -90,13 +93,19 @@ void CellGrid::show_table(const CellTable& table) {
     verticalHeader()->setVisible(heading_columns_ == 1);
     corner_->setText(heading_rows_ && heading_columns_ ? q(table.cell(0, 0)) : QString());
 
+    // A column is as wide as designed, or wider where a text of it would be cut otherwise.
+    const int header_margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
     for (int c = 0; c < table.columns(); ++c) {
         const double w = table.column_width(c);
-        if (w <= 0) continue;
+        QStringList cells, headings;
+        for (int r = heading_rows_; r < table.rows(); ++r) (c < heading_columns_ ? headings : cells) << q(table.cell(r, c));
+        if (heading_rows_) headings << q(table.cell(0, c));
+        const int needed = std::max(cell_width_for(this, font(), cells),
+                                    cell_width_for(this, horizontalHeader()->font(), headings) + header_margin);
         if (c < heading_columns_)
-            verticalHeader()->setFixedWidth(px(w));
-        else
-            setColumnWidth(c - heading_columns_, px(w));
+            verticalHeader()->setFixedWidth(std::max(w > 0 ? px(w) : verticalHeader()->width(), needed));
+        else if (w > 0 || needed > columnWidth(c - heading_columns_))
+            setColumnWidth(c - heading_columns_, std::max(w > 0 ? px(w) : columnWidth(c - heading_columns_), needed));
     }
     for (int r = heading_rows_; r < table.rows(); ++r) {
         for (int c = heading_columns_; c < table.columns(); ++c) {
@@ -173,6 +182,19 @@ PreprocessedWindow::PreprocessedWindow(const Session& session, QWidget* main_win
     connect(back, &QAction::triggered, this, &PreprocessedWindow::go_back);
     menuBar()->setFont(desktop_font());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    stretch_ = std::make_unique<ColumnStretch>(central);
+}
+
+void PreprocessedWindow::fit_captions() {
+    // The caption grows where the name box begins, the name box at the window's right edge.
+    QLineEdit* caption = box("Text2");
+    QLineEdit* name = box("Text1");
+    const QRect c = stretch_->designed(caption);
+    const QRect n = stretch_->designed(name);
+    // The name box begins under the caption's last pixels: the caption needs that much more.
+    const int overlap = c.left() + c.width() - n.left();
+    stretch_->apply({{n.left(), box_width_for(caption, {caption->text()}) - c.width()},
+                     {n.left() + n.width(), box_width_for(name, {name->text()}) + overlap - n.width()}});
 }
 
 QLineEdit* PreprocessedWindow::box(const char* name) const { return findChild<QLineEdit*>(name); }
@@ -185,6 +207,7 @@ void PreprocessedWindow::open_preprocessed() {
     box("Text2")->setText(q(table_.caption));
     box("Text1")->setCursorPosition(0);
     box("Text2")->setCursorPosition(0);
+    fit_captions();
     grid_->show_table(table_.grid);
     grid_->scrollToTop();
     show();

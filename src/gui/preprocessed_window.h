@@ -6,7 +6,9 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QTableWidget>
+#include <memory>
 
+#include "gui/fit_layout.h"
 #include "model/session.h"
 #include "model/ui.h"
 #include "views/cell_table.h"
@@ -56,11 +58,14 @@ public:
 
 private:
     void go_back();
+    // Widens the caption and the name box to their texts, the window with them.
+    void fit_captions();
 
     const Session& session_;
     QPointer<QWidget> main_window_;
     PreprocessedTable table_;  // what is shown now; rebuilt at each opening
     CellGrid* grid_ = nullptr;
+    std::unique_ptr<ColumnStretch> stretch_;
 };
 
 // Show > "preprocessed data": runs the pre-processing with the "monotonic" box and opens the

@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <algorithm>
 
 #include "gui/twips.h"
 #include "reports/wt_list_report.h"
+#include "text/number_format.h"
 
 namespace clearance::gui {
 namespace {
@@ -81,8 +83,30 @@ WtListWindow::WtListWindow(const Session& session, Ui& ui, PrintSink* printer, Q
     connect(back, &QAction::triggered, this, &QWidget::close);
     menuBar()->setFont(desktop_font());
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    stretch_ = std::make_unique<ColumnStretch>(central);
 
     set_printer(printer);
+}
+
+void WtListWindow::fit_columns() {
+    const TtscRecord& t = session_.ttsc;
+    // The widest each column must hold whatever the study: test concentrations to four decimals,
+    // withdrawal times of four digits to three decimals.
+    QStringList conc{"999.9999"};
+    QStringList times{"9999.999"};
+    const int n = std::clamp(t.n_test_conc, 0, TtscRecord::max_test_conc);
+    for (int k = 1; k <= n; ++k) {
+        conc << q(format_4(t.test_conc(k)));
+        times << q(format_3(t.wt_raw(k))) << q(format_3(t.wt_mono(k)));
+    }
+    std::vector<ColumnStretch::Column> columns;
+    for (int i = 1; i <= wt_list_lists; ++i) {
+        QListWidget* l = list(i);
+        const QRect designed = stretch_->designed(l);
+        const int needed = cell_width_for(l, l->font(), (i - 1) % 3 == 0 ? conc : times) + 2 * l->frameWidth();
+        columns.push_back({designed.left() + designed.width(), needed - designed.width()});
+    }
+    stretch_->apply(columns);
 }
 
 void WtListWindow::set_printer(PrintSink* printer) {
@@ -110,6 +134,7 @@ void WtListWindow::show_view() {
 
 void WtListWindow::open_wt_list() {
     clearance::open_wt_list(session_.ttsc, view_);
+    fit_columns();
     show_view();
     show();
     centre_on_screen(*this);

@@ -4,6 +4,9 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
+#include <memory>
+
+#include "gui/fit_layout.h"
 
 #include "reports/print_document.h"
 #include "model/session.h"
@@ -37,11 +40,15 @@ public:
 
 private:
     void show_view();
+    // Widens each column to the widest text the list holds on any page, and at least to the
+    // widest value of four digits before the point the list can show, so no value is cut.
+    void fit_columns();
 
     const Session& session_;
     Ui& ui_;
     PrintSink* printer_ = nullptr;
     WtListView view_;  // the state of the controls, rebuilt at each opening
+    std::unique_ptr<ColumnStretch> stretch_;
 };
 
 // Show > "wt/mwt list for (T)TSC-method": opens the window without any check (an empty list

@@ -5,6 +5,7 @@
 
 #include "text/number_reader.h"
 #include "text/number_format.h"
+#include "entry/entry_messages.h"
 
 namespace clearance {
 namespace {
@@ -17,20 +18,29 @@ void invalidate_result(Session& s) {
 void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
 
 // A plain number read as strtod reads it, without the decimal comma: the log-Cmax box takes it so.
-// A text that is not a number gives nothing, so it can never change the scale.
-bool plain_value(const std::string& text, double& out) {
+// A text that is not a number gives nothing, so it can never change the scale; a number too large
+// for a double is refused in so many words.
+bool plain_value(const std::string& text, double& out, Ui& ui) {
     const char* begin = text.c_str();
     char* end = nullptr;
     double v = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(v)) return false;
+    if (end == begin || std::isnan(v)) return false;
+    if (!std::isfinite(v)) {
+        refuse(ui, invalid_number_message);
+        return false;
+    }
     out = v;
     return true;
 }
 
-// parse_number, with a value too large for a double treated as no usable answer.
-bool typed_value(const std::string& text, double& out) {
+// parse_number; a value too large for a double is no usable answer and is refused as every box
+// refuses it.
+bool typed_value(const std::string& text, double& out, Ui& ui) {
     ParsedNumber p = parse_number_checked(text);
-    if (!p.finite) return false;
+    if (!p.finite) {
+        refuse(ui, invalid_number_message);
+        return false;
+    }
     out = p.value;
     return true;
 }
@@ -41,7 +51,7 @@ SettingResult set_tmax(Session& s, Ui& ui) {
     SettingResult r;
     std::string answer = ui.input("enter Tmax (minimum value 10)", "", plain_number(s.settings.tmax));
     double v = 0;
-    if (answer.empty() || !typed_value(answer, v) || v < 10) return r;
+    if (answer.empty() || !typed_value(answer, v, ui) || v < 10) return r;
     s.settings.tmax = v;
     r.redraw_plot = s.shell.plot_ready == 1;
     return r;
@@ -51,7 +61,7 @@ SettingResult set_scale_cmax(Session& s, Ui& ui) {
     SettingResult r;
     std::string answer = ui.input("enter log Cmax", "", plain_number(s.settings.scale_cmax));
     double v = 0;
-    if (answer.empty() || !plain_value(answer, v)) return r;
+    if (answer.empty() || !plain_value(answer, v, ui)) return r;
     v = std::floor(v);
     if (v <= 0) {
         refuse(ui, "log Cmax must be >0!!!");
@@ -67,12 +77,11 @@ SettingResult set_mrl(Session& s, Ui& ui) {
     invalidate_result(s);
     std::string answer = ui.input("enter MRL(must be >0)", "", plain_number(s.dataset.mrl));
     double v = 0;
-    if (answer.empty() || !typed_value(answer, v)) return r;
+    if (answer.empty() || !typed_value(answer, v, ui)) return r;
     s.dataset.mrl = v;
-    if (v > 0) {
-        r.box_changed = true;
-        r.box_text = blank_led_number(v);
-    }
+    // The box shows the MRL the methods will read, also one they refuse ("set an MRL!!!").
+    r.box_changed = true;
+    r.box_text = blank_led_number(v);
     return r;
 }
 
@@ -83,7 +92,7 @@ SettingResult set_loq(Session& s, Ui& ui) {
     s.shell.total_done = 0;
     std::string answer = ui.input("enter LOQ (must be >0)", "", plain_number(s.dataset.loq));
     double v = 0;
-    if (answer.empty() || !typed_value(answer, v)) return r;
+    if (answer.empty() || !typed_value(answer, v, ui)) return r;
     s.dataset.loq = v;
     if (v <= 0) {
         refuse(ui, "LOQ must be >0!!!");
@@ -103,7 +112,7 @@ SettingResult set_cv_method(Session& s, Ui& ui) {
     invalidate_result(s);
     std::string answer = ui.input("enter CV-method (between 0 and 1)", "", plain_number(s.dataset.cv_method));
     double v = 0;
-    if (answer.empty() || !typed_value(answer, v)) return r;
+    if (answer.empty() || !typed_value(answer, v, ui)) return r;
     s.dataset.cv_method = v;
     if (v > 0) {
         r.box_changed = true;
@@ -120,8 +129,8 @@ SettingResult set_animals_per_tank(Session& s, Ui& ui) {
     std::string answer =
         ui.input("enter Number animals/tank (>1)", "", plain_number(s.settings.animals_per_tank));
     double v = 0;
-    if (answer.empty()) return r;
-    if (!typed_value(answer, v) || std::floor(v) <= 0) {
+    if (answer.empty() || !typed_value(answer, v, ui)) return r;
+    if (std::floor(v) <= 0) {
         refuse(ui, "Number Animals/tank must be >1 !!!");
         return r;
     }

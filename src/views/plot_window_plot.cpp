@@ -48,6 +48,9 @@ const char* text_prompt(PlotText which) {
 
 void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
 
+// The answer every box gives a number too large for a double, the data boxes' own words.
+const std::string invalid_number = "invalid number!!!";
+
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 LogPlotFrame window_frame(const Session& s) { return log_plot_frame(scale, axis_left, axis_top, s.settings); }
@@ -303,6 +306,10 @@ bool plot_set_tmax(Session& s, Ui& ui) {
     for (;;) {
         const std::string answer = ui.input("enter Tmax", "", plain_number(s.settings.tmax));
         if (answer.empty()) return false;
+        if (const ScannedNumber n = scan_leading_number(answer); n.found && !n.finite) {
+            refuse(ui, invalid_number);
+            continue;
+        }
         const double v = text_value(answer);
         // A value too large for a double would give a time axis without a scale.
         if (v >= 10 && std::isfinite(v)) {
@@ -318,7 +325,11 @@ bool plot_set_scale_cmax(Session& s, Ui& ui) {
     if (answer.empty()) return false;
     // Only a number can change the scale; any other answer leaves it as it is.
     const ScannedNumber n = scan_leading_number(answer);
-    if (!n.found || !n.finite) return false;
+    if (!n.found) return false;
+    if (!n.finite) {
+        refuse(ui, invalid_number);
+        return false;
+    }
     const double v = std::floor(n.value);
     if (v <= 0) {
         refuse(ui, "log Cmax must be >0!!!");
@@ -337,8 +348,16 @@ bool choose_plot_animal(Session& s, Ui& ui) {
     const std::string answer = ui.input("enter Animal number", "", "");
     if (answer.empty()) return false;
     const ParsedNumber n = parse_number_checked(answer);
+    if (!n.finite) {
+        refuse(ui, invalid_number);
+        return false;
+    }
     // Only a whole number names an animal; 2.5 is refused rather than rounded to a neighbour.
-    if (!n.finite || n.value != std::floor(n.value) || n.value < 1 || n.value > ds.ntot) {
+    if (!n.found || n.value != std::floor(n.value)) {
+        refuse(ui, "animalnumber must be a whole number!!!");
+        return false;
+    }
+    if (n.value < 1 || n.value > ds.ntot) {
         refuse(ui, "animalnumber does not exist (allowed range: 1-NTOT)!!!");
         return false;
     }

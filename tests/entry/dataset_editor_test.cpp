@@ -331,7 +331,11 @@ const Refusal refusals[] = {
     {"total_animal_beyond_ntot", four_milkings, &DatasetEditor::delete_animal, {"4"}, "animal does not exist!!!"},
     {"total_animal_fraction_below_one", four_milkings, &DatasetEditor::delete_animal, {"0.5"},
      "animal does not exist!!!"},
-    {"total_animal_huge_number", four_milkings, &DatasetEditor::delete_animal, {"1e400"}, "animal does not exist!!!"},
+    // A number too large for a double gets the answer every box gives it.
+    {"total_animal_huge_number", four_milkings, &DatasetEditor::delete_animal, {"1e400"}, "invalid number!!!"},
+    {"milking_huge_number", four_milkings, &DatasetEditor::delete_milking, {"1e400"}, "invalid number!!!"},
+    {"missing_sample_animal_huge", four_milkings, &DatasetEditor::add_missing_sample, {"-1e400"}, "invalid number!!!"},
+    {"timepoint_sample_huge", four_milkings, &DatasetEditor::change_timepoint, {"1e400"}, "invalid number!!!"},
     {"total_milking_beyond_schedule", four_milkings, &DatasetEditor::delete_milking, {"5"},
      "milking does not exist!!!"},
     {"sample_animal_too_short", animal_with_two_samples, &DatasetEditor::delete_sample, {"2"},

@@ -96,7 +96,9 @@ TEST(GeneralParameters, NtotBoxRule) {
         EXPECT_TRUE(p.max_data_visible());
         if (c.refused) {
             ASSERT_EQ(ui.messages().size(), 1u);
-            EXPECT_EQ(ui.messages()[0].text, "maximal 50/minimal 3 animals permitted!!!");
+            // A number too large for a double is not a count at all.
+            EXPECT_EQ(ui.messages()[0].text, std::string(c.text) == "1e400" ? "invalid number!!!"
+                                                                             : "maximal 50/minimal 3 animals permitted!!!");
             EXPECT_EQ(ui.messages()[0].title, "program-message");
             EXPECT_EQ(ui.messages()[0].icon, MessageIcon::question);
         } else {
@@ -135,13 +137,18 @@ TEST(GeneralParameters, NextChecksInOrder) {
         const char* message;  // "" when accepted
         bool header_shown;
     };
+    // Fifteen hundred digits: too large for a double.
+    const std::string nines(1500, '9');
     const Case cases[] = {
         {"two animals", "2", "6", "40", "4", "0.1", "minimal 3 number of animals permitted!!!", false},
         {"one milking", "3", "1", "40", "4", "0.1", "number milking/animal <2 value is detected!!!", true},
         {"51 milkings", "3", "51", "40", "4", "0.1", "number milking/animal >50 value is detected!!!", true},
         {"empty milkings", "3", "", "40", "4", "0.1", "number milking/animal <2 value is detected!!!", true},
         {"mrl 0", "3", "6", "0", "4", "0.1", "MRL must be >0!!!", true},
-        {"mrl too large", "3", "6", "1e400", "4", "0.1", "MRL must be >0!!!", true},
+        {"mrl too large", "3", "6", "1e400", "4", "0.1", "invalid number!!!", true},
+        {"loq too large", "3", "6", "40", "1e400", "0.1", "invalid number!!!", true},
+        {"cv too large", "3", "6", "40", "4", nines.c_str(), "invalid number!!!", true},
+        {"milkings too large", "3", "1e400", "40", "4", "0.1", "invalid number!!!", true},
         {"loq negative", "3", "6", "40", "-4", "0.1", "LOQ must be >0!!!", true},
         {"cv 0", "3", "6", "40", "4", "0", "CVMethod must be >0 or -1(in case of duplicate of triplicate samples)!!!",
          true},

@@ -384,7 +384,8 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const Session& s) { return s.settings.scale_cmax == 4; }, false, false},
         SetCase{"cmax_not_a_number", "ceemax", 2, {"lots"}, {}, nullptr, {},
                 [](const Session& s) { return s.settings.scale_cmax == 4; }, false, false},
-        SetCase{"mrl_zero_kept_silently", "MRL1", 2, {"0"}, {}, "Text16", std::nullopt,
+        // The box shows the MRL every method then refuses with "set an MRL!!!".
+        SetCase{"mrl_zero_shown_silently", "MRL1", 2, {"0"}, {}, "Text16", " 0",
                 [](const Session& s) { return s.dataset.mrl == 0; }, false, true},
         SetCase{"mrl_cancel_still_resets", "MRL1", 2, {"Cancel"}, {}, "Text16", std::nullopt,
                 [](const Session& s) { return s.dataset.mrl == 40; }, false, true},

@@ -67,8 +67,15 @@ TEST(WtListWindow, PagesThroughOneHundredTwentyEntries) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->objectName(), "wtlist");
     EXPECT_EQ(w->windowTitle(), "Tabular representation of T(T)SC outcome");
-    EXPECT_EQ(w->centralWidget()->width(), px(9435));
-    EXPECT_EQ(w->list(4)->geometry(), twips_rect(2400, 360, 615, 5700));
+    // The designed layout is the least the window gets: columns only grow for what they hold.
+    EXPECT_GE(w->centralWidget()->width(), px(9435));
+    const QRect designed = twips_rect(2400, 360, 615, 5700);
+    const QRect list4 = w->list(4)->geometry();
+    EXPECT_EQ(list4.top(), designed.top());
+    EXPECT_EQ(list4.height(), designed.height());
+    EXPECT_GE(list4.left(), designed.left());
+    EXPECT_GE(list4.width(), designed.width());
+    EXPECT_GT(list4.left(), w->list(3)->geometry().right());
     EXPECT_EQ(w->findChild<QLabel*>("Label6")->text(), "MWT");
     EXPECT_EQ(w->action("print_wt")->text(), "print");
     EXPECT_EQ(w->action("return_wt")->text(), "return");

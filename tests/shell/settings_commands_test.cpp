@@ -4,6 +4,7 @@
 
 #include "model/session.h"
 #include "shell/settings_commands.h"
+#include "text/number_format.h"
 #include "support/scripted_ui.h"
 #include "support/shown_result.h"
 
@@ -38,7 +39,8 @@ struct NumberCase {
 TEST(SetTmax, AnswersTable) {
     const NumberCase cases[] = {
         {"9", 50, false, ""},     {"10", 10, true, ""},     {"12,5", 12.5, true, ""}, {"", 50, false, ""},
-        {"abc", 50, false, ""},   {"1e400", 50, false, ""}, {"-0", 50, false, ""},    {"200", 200, true, ""},
+        {"abc", 50, false, ""},   {"1e400", 50, false, "invalid number!!!"}, {"-0", 50, false, ""},
+        {"200", 200, true, ""},   {"-1e400", 50, false, "invalid number!!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -48,7 +50,7 @@ TEST(SetTmax, AnswersTable) {
         SettingResult r = set_tmax(*s, ui);
         EXPECT_EQ(s->settings.tmax, c.expected);
         EXPECT_EQ(r.redraw_plot, c.redraw);
-        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_EQ(ui.message_texts(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
         // Tmax leaves the result texts and the Total Analysis table as they are.
         EXPECT_EQ(s->shell.wt_text, "24.84");
         EXPECT_EQ(s->shell.total_done, 1);
@@ -74,6 +76,8 @@ TEST(SetScaleCmax, AnswersTable) {
         {"5", 5, true, ""},
         // The log-Cmax box reads a plain number: the comma ends it.
         {"4,5", 4, true, ""},
+        {"1e400", 3, false, "invalid number!!!"},
+        {"-1e400", 3, false, "invalid number!!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -100,7 +104,9 @@ TEST(SetMrl, ResetsComeBeforeTheQuestionSoCancelStillInvalidates) {
         const char* answer;
         double mrl;
         bool box_changed;
-    } cases[] = {{"", 40, false}, {"0", 0, false}, {"25", 25, true}, {"2,5", 2.5, true}, {"x", 0, false}};
+        const char* message;
+    } cases[] = {{"", 40, false, ""},     {"0", 0, true, ""},    {"25", 25, true, ""},
+                 {"2,5", 2.5, true, ""}, {"x", 0, true, ""},   {"1e400", 40, false, "invalid number!!!"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         auto s = loaded_session();
@@ -111,7 +117,9 @@ TEST(SetMrl, ResetsComeBeforeTheQuestionSoCancelStillInvalidates) {
         EXPECT_EQ(r.box_changed, c.box_changed);
         EXPECT_EQ(s->shell.wt_text, "      ");
         EXPECT_EQ(s->shell.total_done, 0);
-        EXPECT_TRUE(ui.messages().empty());
+        EXPECT_EQ(ui.message_texts(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        // The box shows the MRL the methods now read, even one they refuse.
+        if (r.box_changed) EXPECT_EQ(r.box_text, blank_led_number(c.mrl));
     }
 }
 
@@ -132,7 +140,7 @@ TEST(SetLoq, InvalidatesTheSclrFitsAndRefusesNonPositiveValuesWithAMessage) {
         EXPECT_EQ(s->shell.total_done, 0);
         EXPECT_EQ(s->shell.wt_text, "      ");
         EXPECT_EQ(r.box_changed, *c.message == 0 && *c.answer != 0);
-        EXPECT_EQ(ui.message_texts().size(), *c.message ? 1u : 0u);
+        EXPECT_EQ(ui.message_texts(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
 }
 
@@ -161,7 +169,7 @@ TEST(SetCvMethod, SingleReplicateAnswers) {
         set_cv_method(*s, ui);
         EXPECT_EQ(s->dataset.cv_method, c.cv);
         EXPECT_EQ(s->shell.total_done, 0);
-        EXPECT_EQ(ui.message_texts().size(), *c.message ? 1u : 0u);
+        EXPECT_EQ(ui.message_texts(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
 }
 
@@ -175,7 +183,7 @@ TEST(SetAnimalsPerTank, AnswersTable) {
                  {"0", 5, "Number Animals/tank must be >1 !!!"},
                  {"0.5", 5, "Number Animals/tank must be >1 !!!"},
                  {"", 5, ""},
-                 {"1e400", 5, "Number Animals/tank must be >1 !!!"}};
+                 {"1e400", 5, "invalid number!!!"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         auto s = loaded_session();
@@ -186,7 +194,7 @@ TEST(SetAnimalsPerTank, AnswersTable) {
         EXPECT_EQ(s->settings.animals_per_tank, c.tank);
         EXPECT_EQ(s->shell.wt_text, "      ");
         EXPECT_EQ(s->shell.total_done, 0);
-        EXPECT_EQ(ui.message_texts().size(), *c.message ? 1u : 0u);
+        EXPECT_EQ(ui.message_texts(), *c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     }
 }
 

@@ -471,7 +471,7 @@ TEST(PlotScales, TmaxBelowTenIsRefusedAndAskedAgain) {
     again.answer("abc").answer("1e999").answer("10");
     EXPECT_TRUE(plot_set_tmax(*s, again));
     EXPECT_EQ(s->settings.tmax, 10);
-    EXPECT_EQ(again.message_texts().size(), 2u);
+    EXPECT_EQ(again.message_texts(), (std::vector<std::string>{"Tmax minimal 10!!!", "invalid number!!!"}));
 
     ScriptedUi point;
     point.answer("12.5h");
@@ -494,7 +494,8 @@ TEST(PlotScales, LogCmaxTakesTheIntegerPartOfAPositiveNumberOnly) {
         {"2.7", true, 2, nullptr},   {"7", true, 7, nullptr},
         {"0", false, 3, "log Cmax must be >0!!!"}, {"-1", false, 3, "log Cmax must be >0!!!"},
         {"0.9", false, 3, "log Cmax must be >0!!!"}, {"abc", false, 3, nullptr},
-        {"", false, 3, nullptr},     {"1e999", false, 3, nullptr},
+        {"", false, 3, nullptr},     {"1e999", false, 3, "invalid number!!!"},
+        {"-1e999", false, 3, "invalid number!!!"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
@@ -513,6 +514,7 @@ TEST(PlotScales, LogCmaxTakesTheIntegerPartOfAPositiveNumberOnly) {
 
 TEST(PlotOpening, IndividualPlotsAskForAnExistingWholeAnimalNumber) {
     const std::string range = "animalnumber does not exist (allowed range: 1-NTOT)!!!";
+    const std::string whole = "animalnumber must be a whole number!!!";
     struct Case {
         const char* answer;
         bool shown;
@@ -521,8 +523,9 @@ TEST(PlotOpening, IndividualPlotsAskForAnExistingWholeAnimalNumber) {
     };
     const std::vector<Case> cases = {
         {"3", true, 3, ""},    {"2,0", true, 2, ""}, {"1", true, 1, ""},  {"", false, 7, ""},
-        {"0", false, 7, range}, {"4", false, 7, range}, {"2.5", false, 7, range}, {"abc", false, 7, range},
-        {"1e999", false, 7, range}, {"-1", false, 7, range},
+        {"0", false, 7, range}, {"4", false, 7, range}, {"2.5", false, 7, whole}, {"abc", false, 7, whole},
+        {"1e999", false, 7, "invalid number!!!"}, {"-1", false, 7, range}, {"11", false, 7, range},
+        {"3.0001", false, 7, whole},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
