@@ -8,6 +8,7 @@
 #include <QMenuBar>
 
 #include "gui/plot_export.h"
+#include "gui/fit_layout.h"
 #include "gui/twips.h"
 #include "gui/window_printing.h"
 #include "views/distribution_plot.h"
@@ -49,6 +50,11 @@ DistributionWindow::DistributionWindow(Session& session, Ui& ui, QWidget* main_w
     client_ = new QWidget(this);
     client_->setObjectName("plot5Client");
     client_->setFixedSize(width, px(distribution_window_height));
+    designed_width_ = width;
+    client_->setAutoFillBackground(true);
+    QPalette white = client_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client_->setPalette(white);
     setCentralWidget(client_);
     picture_ = new CanvasWidget(client_->size(), Qt::white, client_, false);
     picture_->setObjectName("plot5Picture");
@@ -93,6 +99,10 @@ void DistributionWindow::open_distribution_plot() {
     draw_chart(session_, canvas());
     name_box_->setText(QString::fromStdString(session_.dataset.data_name));
     name_box_->setCursorPosition(0);
+    // The box takes the whole name; the window grows with it, on the picture's white.
+    const int box_width = std::max(px(1710), box_width_for(name_box_, {name_box_->text()}));
+    name_box_->resize(box_width, name_box_->height());
+    client_->setFixedSize(std::max(designed_width_, name_box_->x() + box_width + px(120)), client_->height());
 }
 
 void DistributionWindow::print_plot() { print_window_image(*client_, this, &ui_); }

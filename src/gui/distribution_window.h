@@ -37,6 +37,7 @@ private:
     QWidget* client_ = nullptr;
     CanvasWidget* picture_ = nullptr;
     QLineEdit* name_box_ = nullptr;
+    int designed_width_ = 0;  // the client's width before the name box widens it
 };
 
 // The distribution window that is shown, or null.

@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QScreen>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <optional>
@@ -121,14 +120,6 @@ void MainWindow::fit_panel() {
             needed = std::max(needed, box_width_for(b, QStringList(c.least) << b->text()));
         }
         extra.push_back({designed.left() + designed.width(), needed - designed.width()});
-    }
-    // Wider than the screen the window would be of no use; the boxes then show the beginnings.
-    if (QScreen* screen = this->screen()) {
-        int room = screen->availableGeometry().width() - stretch_->designed(status_).width();
-        for (ColumnStretch::Column& c : extra) {
-            c.extra = std::clamp(c.extra, 0, std::max(room, 0));
-            room -= c.extra;
-        }
     }
     // While a file is chosen the folder and file lists show 15 entries each.
     std::vector<ColumnStretch::Column> rows;

@@ -9,6 +9,7 @@
 #include "gui/plot_export.h"
 #include "gui/printer_setup.h"
 #include "gui/qt_ui.h"
+#include "gui/fit_layout.h"
 #include "gui/twips.h"
 #include "gui/window_printing.h"
 
@@ -65,6 +66,15 @@ QLineEdit* caption_box(QWidget* parent, const char* name, double left, double to
 }
 
 }  // namespace
+
+// A heading longer than its box grows to the left over the white of the picture, keeping its right
+// edge, and shows from its first word; on screen and in the printed window alike.
+void PlotWindow::fit_heading(QLineEdit* box, const QRect& designed) {
+    const int width = std::min(std::max(designed.width(), box_width_for(box, {box->text()})), client_->width());
+    const int right = designed.left() + designed.width();
+    box->setGeometry(std::max(0, right - width), designed.top(), width, designed.height());
+    box->setCursorPosition(0);
+}
 
 PlotWindow::PlotWindow(Session& session, Ui& ui, QWidget* main_window)
     : QMainWindow(main_window), session_(session), main_window_(main_window) {
@@ -168,6 +178,8 @@ void PlotWindow::redraw() {
     c.set_font(8.25, true);
     text2_->setText(q(plot_window_title(session_)));
     text3_->setText(q(plot_window_method_caption(session_)));
+    fit_heading(text2_, QRect(px(5550), px(300), px(3945), px(345)));
+    fit_heading(text3_, QRect(px(5550), px(660), px(3915), px(255)));
     draw_plot_window(session_, c, *ui_);
 }
 

@@ -50,6 +50,7 @@ protected:
 
 private:
     void build_menus();
+    void fit_heading(QLineEdit* box, const QRect& designed);
     // Runs f unless a command of this window is still running.
     void command(const std::function<void()>& f);
 

@@ -74,6 +74,22 @@ void QtCanvas::circle(double cx, double cy, double radius) {
     paint(record_.ops().back());
 }
 
+namespace {
+
+QFont canvas_font(double points, bool bold) { return sans_font(points > 0 ? points : 8.25, bold); }
+
+}  // namespace
+
+double QtCanvas::text_width(const std::string& utf8) const {
+    const QFontMetricsF metrics(canvas_font(record_.font_points(), record_.font_bold()));
+    return metrics.horizontalAdvance(QString::fromStdString(utf8)) * twips_per_pixel;
+}
+
+double QtCanvas::text_height() const {
+    const QFontMetricsF metrics(canvas_font(record_.font_points(), record_.font_bold()));
+    return metrics.height() * twips_per_pixel;
+}
+
 void QtCanvas::text(const std::string& utf8) {
     record_.text(utf8);
     paint(record_.ops().back());
@@ -143,7 +159,7 @@ void QtCanvas::paint(const RecordingCanvas::Op& op) {
         case Kind::text: {
             if (!finite(op.x1, op.y1)) return;
             painter.setRenderHint(QPainter::TextAntialiasing, true);
-            const QFont font = sans_font(op.font_points > 0 ? op.font_points : 8.25, op.font_bold);
+            const QFont font = canvas_font(op.font_points, op.font_bold);
             painter.setFont(font);
             const QFontMetricsF metrics(font, &image_);
             painter.drawText(QPointF(to_px(op.x1), to_px(op.y1) + metrics.ascent()), QString::fromStdString(op.text));

@@ -27,6 +27,8 @@ public:
     void box(double x1, double y1, double x2, double y2, bool filled) override;
     void circle(double cx, double cy, double radius) override;
     void text(const std::string& utf8) override;
+    double text_width(const std::string& utf8) const override;
+    double text_height() const override;
 
     void set_foreground(QColor c);
     void set_background(QColor c);  // clears the picture

@@ -67,6 +67,11 @@ SettingResult set_scale_cmax(Session& s, Ui& ui) {
         refuse(ui, "log Cmax must be >0!!!");
         return r;
     }
+    // The top of the axis, 10 to that power, must itself be a number.
+    if (!std::isfinite(std::pow(10.0, v))) {
+        refuse(ui, invalid_number_message);
+        return r;
+    }
     s.settings.scale_cmax = v;
     r.redraw_plot = s.shell.plot_ready == 1;
     return r;

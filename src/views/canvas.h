@@ -32,6 +32,11 @@ public:
     virtual void box(double x1, double y1, double x2, double y2, bool filled) = 0;
     virtual void circle(double cx, double cy, double radius) = 0;
     virtual void text(const std::string& utf8) = 0;
+
+    // The size a text takes in the current font, in twips, for surfaces that know their fonts; 0
+    // where the surface cannot tell (a recording), and the plots then keep their designed places.
+    virtual double text_width(const std::string& /*utf8*/) const { return 0; }
+    virtual double text_height() const { return 0; }
 };
 
 struct PaletteRgb {

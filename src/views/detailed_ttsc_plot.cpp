@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "text/number_format.h"
 #include "views/plot_frame.h"
@@ -44,8 +46,12 @@ void draw_detailed_ttsc_plot(const Session& s, Canvas& c) {
         c.line(850, y, axis_left, y);
         label_at(c, 250, y, picture_number(tmax - i * tmax / 10), no_place_point);
     }
-    for (int i = 0; i <= 10; ++i)
-        label_at(c, axis_left - 7500.0 / 45 + 750 * i, 5400, format_3(i * xmax / 10), no_place_point);
+    std::vector<std::string> concs;
+    for (int i = 0; i <= 10; ++i) concs.push_back(format_3(i * xmax / 10));
+    // Concentrations too long for the tick spacing are printed for every second or fifth tick.
+    const int stride = label_stride(c, concs, 750);
+    for (int i = 0; i <= 10; i += stride)
+        label_at(c, axis_left - 7500.0 / 45 + 750 * i, 5400, concs[static_cast<std::size_t>(i)], no_place_point);
 
     // Without a list or a time scale the points have no place on the axes.
     const bool scaled = xmax > 0 && std::isfinite(xmax) && tmax > 0 && std::isfinite(tmax);

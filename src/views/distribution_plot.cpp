@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "views/plot_frame.h"
 
@@ -78,6 +80,12 @@ void draw_distribution_plot(const DistributionTable& t, Canvas& c) {
         tick_step *= 10;
         label_step *= 10;
     }
+    // Labels as wide as the times they print stand further apart: every second, fifth, tenth
+    // ... label step, so that no label runs into the next.
+    const double widest = c.text_width(picture_number(xr)) + c.text_width(" ");
+    if (widest > 0) {
+        for (int k = 0; label_step * axis_length / xr < widest; ++k) label_step *= k % 3 == 1 ? 2.5 : 2;
+    }
     c.set_colour(palette::dark_blue);
     for (double j = 0; j <= xr; j += tick_step) {
         c.point(x_of(j), axis_bottom);
@@ -90,11 +98,26 @@ void draw_distribution_plot(const DistributionTable& t, Canvas& c) {
     const double per_animal = axis_height / (2.0 * t.max_count);
     for (int i = 0; i <= 2 * t.max_count; ++i) c.line(925, axis_top + i * per_animal, axis_left, axis_top + i * per_animal);
 
+    // Bars of nearly the same time stand so close that their counts would be printed over each
+    // other; a count that would cover one already printed is left out (its bar still shows).
+    struct Placed {
+        double left, top, right, bottom;
+    };
+    std::vector<Placed> counts;
+    const double count_height = c.text_height();
     for (int a = 1; a <= t.ntot; ++a) {
         if (t.count[a] <= 0) continue;
         const double x = x_of(t.value[a]);
         const double top = axis_bottom - t.count[a] * per_animal;
-        label_at(c, x, top, picture_number(t.count[a]), no_place_point);
+        const std::string count = picture_number(t.count[a]);
+        const Placed here{x, top, x + c.text_width(count), top + count_height};
+        const bool covers = std::any_of(counts.begin(), counts.end(), [&](const Placed& p) {
+            return here.left < p.right && p.left < here.right && here.top < p.bottom && p.top < here.bottom;
+        });
+        if (!covers) {
+            label_at(c, x, top, count, no_place_point);
+            counts.push_back(here);
+        }
         c.set_colour(palette::dark_red);
         c.box(x - bar_half_width, top, x + bar_half_width, axis_bottom, false);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "text/number_format.h"
 #include "model/outcome_text.h"
@@ -60,7 +61,8 @@ void draw_concentration_scale(Canvas& c, const LogPlotFrame& f) {
         c.set_colour(palette::light_grey);
         c.point(100, yi - 57.6);
         c.set_colour(Canvas::foreground);
-        c.text(format_scientific(std::pow(10.0, f.scale_cmax - 5 + i), 0));
+        const double value = std::pow(10.0, f.scale_cmax - 5 + i);
+        c.text(std::isfinite(value) ? format_scientific(value, 0) : std::string());
         if (i >= 1) {
             for (double fraction : {0.2, 0.5}) {
                 const double y = axis_bottom - decade * (i + std::log10(fraction));
@@ -74,13 +76,36 @@ void draw_concentration_scale(Canvas& c, const LogPlotFrame& f) {
 }
 
 void draw_time_labels(Canvas& c, const LogPlotFrame& f) {
-    for (int i = 0; i <= 10; ++i) {
+    // Printed as a number is printed into a picture: a blank before it and no zero before the
+    // point, as the other plots print theirs.
+    std::vector<std::string> labels;
+    for (int i = 0; i <= 10; ++i) labels.push_back(blank_led_number(f.tmax * i / 10));
+    // Long times (four digits, or an absurd Tmax) are printed for every second or fifth tick only,
+    // and the row is kept inside the picture (its frame takes 2 pixels a side; one more for the
+    // last glyph's overhang).
+    const double inside_width = main_plot_width - 5 * twips_per_pixel;
+    const double inside_height = main_plot_height - 4 * twips_per_pixel;
+    const double height = c.text_height();
+    const double y = height > 0 ? std::min(3410.0, inside_height - height) : 3410.0;
+    const auto x_of = [&](int i) {
+        const double width = c.text_width(labels[static_cast<std::size_t>(i)]);
+        return width > 0 ? std::min(700.0 + 450 * i, inside_width - width) : 700.0 + 450 * i;
+    };
+    // The last label may have been moved left to stay inside; the stride must leave room for it too.
+    const double gap = c.text_width(" ");
+    int stride = label_stride(c, labels, 450);
+    for (; stride < 10; stride = stride == 1 ? 2 : stride == 2 ? 5 : 10) {
+        bool clear = true;
+        for (int i = 0; i + stride <= 10; i += stride)
+            if (x_of(i) + c.text_width(labels[static_cast<std::size_t>(i)]) + gap > x_of(i + stride)) clear = false;
+        if (clear) break;
+    }
+    for (int i = 0; i <= 10; i += stride) {
+        const double x = x_of(i);
         c.set_colour(palette::light_grey);
-        c.point(700 + 450 * i, 3410);
+        c.point(x, y);
         c.set_colour(Canvas::foreground);
-        // Printed as a number is printed into a picture: a blank before it and no zero before
-        // the point, as the other plots print theirs.
-        c.text(blank_led_number(f.tmax * i / 10));
+        c.text(labels[static_cast<std::size_t>(i)]);
     }
 }
 

@@ -55,7 +55,8 @@ void draw_animal_data(const Dataset& ds, Canvas& c, const LogPlotFrame& f, int a
             if (!(conc > 0)) continue;
             const double x = f.x(ds.sample_time(a, s, r));
             const double y = f.y(std::log10(conc));
-            if (finite(x, y)) c.circle(x, y, radius);
+            // Below the lowest decade a circle would lie over the time labels, not on the plot.
+            if (finite(x, y) && y <= f.bottom()) c.circle(x, y, radius);
         }
     }
 }
@@ -105,6 +106,20 @@ void draw_sclr_result(Session& s, Canvas& c, Ui& ui, const LogPlotFrame& f, doub
 }
 
 std::string picture_number(double value) { return blank_led_number(value); }
+
+int label_stride(const Canvas& c, const std::vector<std::string>& labels, double spacing) {
+    double widest = 0;
+    for (const std::string& l : labels) widest = std::max(widest, c.text_width(l));
+    if (!(widest > 0)) return 1;
+    // A blank's width between neighbours keeps them readable as two numbers.
+    const double gap = c.text_width(" ");
+    for (int stride : {1, 2, 5}) {
+        if (widest + gap <= spacing * stride) return stride;
+    }
+    return 10;
+}
+
+std::string decade_label(double value) { return std::isfinite(value) ? picture_number(value) : std::string(); }
 
 void label_at(Canvas& c, double x, double y, const std::string& text, int place_colour) {
     if (place_colour == no_place_point) {

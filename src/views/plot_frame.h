@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/session.h"
 #include "model/ui.h"
@@ -51,6 +52,15 @@ void draw_sclr_result(Session& s, Canvas& c, Ui& ui, const LogPlotFrame& f, doub
 // A number as a picture box prints it: a blank in place of the sign of a number that is not
 // negative and no zero before the point (" 12", " .01", "-.5").
 std::string picture_number(double value);
+
+// Of labels spaced `spacing` twips apart (the first at index 0), every stride-th is printed: the
+// smallest of 1, 2, 5 and 10 that keeps each label clear of the next in the canvas's current font.
+// 1 when the canvas cannot measure its texts.
+int label_stride(const Canvas& c, const std::vector<std::string>& labels, double spacing);
+
+// A concentration-axis label: the value as a picture box prints it, or nothing for a value too
+// large for a number (an axis whose top decade overflows).
+std::string decade_label(double value);
 
 // Text at (x, y) in the foreground colour; the point that places it is drawn in place_colour, or
 // not at all when place_colour is nothing (the position is then only moved to).

@@ -83,19 +83,23 @@ void draw_frame(Canvas& c, const LogPlotFrame& f, double mrl, int label_colour) 
         c.set_colour(palette::dark_blue);
         c.point(850, yi);
         c.line(850, yi, axis_left, yi);
-        label_at(c, 100, yi - 96, picture_number(value), label_colour);
+        label_at(c, 100, yi - 96, decade_label(value), label_colour);
         if (i == 0) continue;
         for (double fraction : {0.2, 0.5}) {
             const double y = axis_bottom - decade * (i + std::log10(fraction));
             c.set_colour(palette::dark_blue);
             c.point(925, y);
             c.line(925, y, axis_left, y);
-            label_at(c, 100, y - 96, picture_number(fraction * value), label_colour);
+            label_at(c, 100, y - 96, decade_label(fraction * value), label_colour);
         }
     }
 
-    for (int i = 0; i <= 10; ++i)
-        label_at(c, axis_left - 7500.0 / 45 + 750 * i, 5400, picture_number(f.tmax * i / 10), label_colour);
+    std::vector<std::string> times;
+    for (int i = 0; i <= 10; ++i) times.push_back(picture_number(f.tmax * i / 10));
+    // Times too long for the tick spacing are printed for every second or fifth tick only.
+    const int stride = label_stride(c, times, 750);
+    for (int i = 0; i <= 10; i += stride)
+        label_at(c, axis_left - 7500.0 / 45 + 750 * i, 5400, times[static_cast<std::size_t>(i)], label_colour);
 }
 
 // A method curve: the position moves to the first point, each later point is joined to the one
@@ -152,9 +156,15 @@ void draw_dotted_wt_line(Canvas& c, double x, double y_top) {
     c.set_line_style(Canvas::LineStyle::solid);
 }
 
+// A text runs from its place to the right; one too long to end inside the picture (a margin of 60
+// twips kept) starts further left instead, so the whole of it shows. Where the canvas cannot
+// measure, the place is kept.
 void print_at(Canvas& c, TextPlace p, const std::string& text) {
     if (text.empty()) return;
-    c.move_to(p.x, p.y);
+    const double right = plot_window_width - 60;
+    const double width = c.text_width(text);
+    const double x = width > 0 && p.x + width > right ? std::max(0.0, right - width) : p.x;
+    c.move_to(x, p.y);
     c.text(text);
 }
 
@@ -333,6 +343,11 @@ bool plot_set_scale_cmax(Session& s, Ui& ui) {
     const double v = std::floor(n.value);
     if (v <= 0) {
         refuse(ui, "log Cmax must be >0!!!");
+        return false;
+    }
+    // The top of the axis, 10 to that power, must itself be a number.
+    if (!std::isfinite(std::pow(10.0, v))) {
+        refuse(ui, invalid_number);
         return false;
     }
     s.settings.scale_cmax = v;

@@ -43,6 +43,9 @@ public:
     void circle(double cx, double cy, double radius) override;
     void text(const std::string& utf8) override;
 
+    double font_points() const { return font_points_; }
+    bool font_bold() const { return font_bold_; }
+
     const std::vector<Op>& ops() const { return ops_; }
     std::vector<Op> ops_of(Kind kind) const;
     // Number of clear() calls since construction; the ops hold only what came after the last one.

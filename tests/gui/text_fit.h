@@ -115,27 +115,38 @@ inline void check_table(std::vector<CutText>& cuts, const QTableWidget* t) {
     }
 }
 
-// Texts drawn on a canvas: each must lie inside the picture and none may be printed over another.
+// Texts drawn on a canvas: the ink of each must lie inside the picture, and none may be printed
+// over another text or have a data circle drawn over it.
 inline void check_canvas(std::vector<CutText>& cuts, const gui::CanvasWidget* w) {
     const gui::QtCanvas& canvas = w->canvas();
-    const QRect picture(QPoint(0, 0), canvas.logical_size());
+    const QRectF picture(QPointF(0, 0), QSizeF(canvas.logical_size()));
     std::vector<std::pair<QRectF, QString>> placed;
+    const QString where = widget_path(w) + " drawn text";
     for (const RecordingCanvas::Op& op : canvas.recording().ops()) {
         if (op.kind != RecordingCanvas::Kind::text || op.text.empty()) continue;
         const QFont font = gui::sans_font(op.font_points > 0 ? op.font_points : 8.25, op.font_bold);
         const QFontMetricsF fm(font);
         const QString text = QString::fromStdString(op.text);
-        const QRectF r(op.x1 / twips_per_pixel, op.y1 / twips_per_pixel, fm.horizontalAdvance(text), fm.height());
-        const QString where = widget_path(w) + " drawn text";
-        if (!QRectF(picture).contains(r))
-            cuts.push_back({where + " (outside the picture)", text, static_cast<int>(r.right()), picture.width()});
-        for (const auto& [other, other_text] : placed) {
-            // Glyph boxes of neighbouring lines may share a pixel row; a real overprint is larger.
-            const QRectF both = r.intersected(other);
-            if (both.width() > 1 && both.height() > 2)
-                cuts.push_back({where + " (printed over \"" + other_text + "\")", text, 0, 0});
-        }
-        placed.push_back({r, text});
+        if (text.trimmed().isEmpty()) continue;
+        const QRectF ink = fm.tightBoundingRect(text).translated(op.x1 / twips_per_pixel,
+                                                                 op.y1 / twips_per_pixel + fm.ascent());
+        if (!picture.contains(ink))
+            cuts.push_back({where + QString(" (outside the picture at %1,%2 %3x%4)")
+                                        .arg(ink.left()).arg(ink.top()).arg(ink.width()).arg(ink.height()),
+                            text, static_cast<int>(ink.right()), static_cast<int>(picture.width())});
+        for (const auto& [other, other_text] : placed)
+            if (ink.intersects(other)) cuts.push_back({where + " (printed over \"" + other_text + "\")", text, 0, 0});
+        placed.push_back({ink, text});
+    }
+    for (const RecordingCanvas::Op& op : canvas.recording().ops()) {
+        if (op.kind != RecordingCanvas::Kind::circle) continue;
+        const double r = op.radius / twips_per_pixel;
+        const QRectF ring(op.x1 / twips_per_pixel - r, op.y1 / twips_per_pixel - r, 2 * r, 2 * r);
+        for (const auto& [ink, text] : placed)
+            if (ring.intersects(ink)) {
+                cuts.push_back({widget_path(w) + " (data drawn over a text)", text, 0, 0});
+                break;
+            }
     }
 }
 

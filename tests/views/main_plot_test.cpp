@@ -134,10 +134,67 @@ TEST(MainPlot, TimeLabelsAndDataFollowTmax) {
 
 TEST(MainPlot, HigherScaleMovesTheDataDown) {
     auto s = two_sample_session();
-    s->settings.scale_cmax = 7;
+    s->settings.scale_cmax = 4;
     RecordingCanvas c = draw(*s);
-    // log10(1) = 0 lies two decades below the bottom decade 2.
-    EXPECT_DOUBLE_EQ(c.ops_of(Kind::circle)[0].y1, 3230 + 2 * 576);
+    // log10(1) = 0 lies one decade above the bottom decade -1, log10(0.1) on it.
+    ASSERT_EQ(c.ops_of(Kind::circle).size(), 2u);
+    EXPECT_DOUBLE_EQ(c.ops_of(Kind::circle)[0].y1, 3230 - 576);
+    EXPECT_DOUBLE_EQ(c.ops_of(Kind::circle)[1].y1, 3230);
+
+    // Below the bottom decade (here 2) a point would lie over the time labels: it is left out.
+    s->settings.scale_cmax = 7;
+    EXPECT_TRUE(draw(*s).ops_of(Kind::circle).empty());
+}
+
+// A surface that knows its font: every character 7 pixels wide, lines 13 pixels high.
+class MeasuringCanvas : public RecordingCanvas {
+public:
+    double text_width(const std::string& t) const override { return 105.0 * static_cast<double>(t.size()); }
+    double text_height() const override { return 195; }
+};
+
+TEST(MainPlot, TimeLabelsThatWouldRunIntoEachOtherAreThinnedAndKeptInsideThePicture) {
+    struct Case {
+        double tmax;
+        std::vector<std::string> labels;
+    };
+    const Case cases[] = {
+        {50, {" 0", " 5", " 10", " 15", " 20", " 25", " 30", " 35", " 40", " 45", " 50"}},
+        {5000, {" 0", " 1000", " 2000", " 3000", " 4000", " 5000"}},
+        {1e300, {" 0", " 5E+299", " 1E+300"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.tmax);
+        auto s = two_sample_session();
+        s->settings.tmax = k.tmax;
+        MeasuringCanvas c;
+        RecordingUi ui;
+        draw_main_plot(*s, c, ui);
+        std::vector<std::string> labels;
+        std::vector<Op> placed;
+        for (const Op& t : c.ops_of(Kind::text))
+            if (t.y1 > 3230) {
+                labels.push_back(t.text);
+                placed.push_back(t);
+            }
+        EXPECT_EQ(labels, k.labels);
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            const double right = placed[i].x1 + c.text_width(placed[i].text);
+            EXPECT_LE(right, main_plot_width - 60) << placed[i].text;
+            EXPECT_LE(placed[i].y1 + c.text_height(), main_plot_height - 60);
+            if (i + 1 < placed.size()) EXPECT_LT(right, placed[i + 1].x1) << placed[i].text;
+        }
+    }
+}
+
+TEST(MainPlot, AScaleWhoseTopIsNoNumberPrintsNoInfinityLabels) {
+    auto s = two_sample_session();
+    s->settings.scale_cmax = 1e300;
+    RecordingCanvas c = draw(*s);
+    for (const std::string& t : c.texts()) {
+        EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+        EXPECT_EQ(t.find("Inf"), std::string::npos) << t;
+    }
 }
 
 TEST(MainPlot, MrlLineIsDottedAndStyleReturnsToSolid) {
