@@ -150,7 +150,7 @@ TEST_F(PlotCli, RefusalsOfTheWindowsEndTheCommandWithTheirMessage) {
     };
     const std::vector<Case> cases = {
         {{"--kind", "individual", "--animal", "5"}, "animalnumber does not exist (allowed range: 1-NTOT)!!!"},
-        {{"--kind", "individual", "--animal", "1.5"}, "animalnumber does not exist (allowed range: 1-NTOT)!!!"},
+        {{"--kind", "individual", "--animal", "1.5"}, "animalnumber must be a whole number!!!"},
         {{"--kind", "distribution"}, "method TTSC or TSC is not applicable or was not applied to the currently opened dataset"},
         {{"--method", "scpm", "--kind", "detailed"}, "the detailed plot shows the list of a TTSC run (--method ttsc)"},
     };
