@@ -1,5 +1,7 @@
 #include "entry/data_input.h"
 
+#include "entry/save_target.h"
+
 #include <algorithm>
 
 #include "dataset/dataset_ops.h"
@@ -126,12 +128,15 @@ EntryStep DataInputPresenter::next_animal() {
 EntryStep DataInputPresenter::save_dataset() {
     if (!save_enabled_) return EntryStep::stay;
     Dataset& ds = s_.dataset;
-    const std::string answer = ui_.input("enter datasetname", "current-name=" + ds.data_path, ds.data_path);
+    // A dataset never saved is offered the current folder rather than the file open before it.
+    const std::string offered = ds.data_path.empty() ? offered_name(ds) : ds.data_path;
+    const std::string answer = ui_.input("enter datasetname", "current-name=" + ds.data_path, offered);
     if (!entry_name_accepted(answer)) {
         ui_.message(extension_message, program_message, MessageIcon::question);
         return EntryStep::stay;
     }
     const std::string path = absolute_dataset_path(answer);
+    if (!confirm_replace(ds, path, ui_)) return EntryStep::stay;
     // The writer moves an appended milking into order itself, and changes the dataset only once
     // the file is written; a failed save therefore leaves the entry as it was, still unsaved.
     WriteResult w = write_dataset(path, writer_, s_.entry.adding_milking, ds);
@@ -139,7 +144,7 @@ EntryStep DataInputPresenter::save_dataset() {
         ui_.message(save_failure_message(path, w), program_message, MessageIcon::question);
         return EntryStep::stay;
     }
-    ds.data_path = path;
+    take_saved_file(ds, path);
     // The censored means and sample times are derived from what was typed, so an analysis started
     // right after saving works on this dataset and not on what the previous one left behind.
     compute_derived_fields(ds);

@@ -1,5 +1,7 @@
 #include "entry/dataset_editor.h"
 
+#include "entry/save_target.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -451,6 +453,7 @@ EditorOutcome DatasetEditor::return_to_caller() {
                 continue;
             }
             const std::string path = absolute_dataset_path(answer);
+            if (!confirm_replace(ds, path, ui_)) continue;
             // A failed write leaves the previous file and the names as they were; the user may try
             // another name or give up with an empty answer.
             const WriteResult w = write_dataset(path, Writer::editor_return, e.adding_milking, ds);
@@ -458,8 +461,7 @@ EditorOutcome DatasetEditor::return_to_caller() {
                 ui_.message(save_failure_message(path, w), program_message, MessageIcon::question);
                 continue;
             }
-            ds.data_path = path;
-            ds.data_name = answer;
+            take_saved_file(ds, path);
             e.editor_from_entry = 0;
             e.new_dataset_unsaved = 0;
             break;

@@ -15,6 +15,9 @@ PanelTexts begin_new_dataset(Session& s) {
     // was never typed holds no concentrations, so the writer refuses such a dataset instead of
     // saving the previous dataset's numbers under the new header.
     Dataset& ds = s.dataset;
+    // The new dataset has no file until it is saved: no save may go to the file open before.
+    ds.data_path.clear();
+    ds.data_name.clear();
     for (int a = 1; a <= DatasetLimits::max_animals; ++a) ds.n_samples(a) = 0;
     for (auto& animal : ds.n_repl_) animal.fill(0);
     for (auto& animal : ds.sample_time_)

@@ -223,6 +223,8 @@ void DatasetEditorWindow::finish(const EditorOutcome& outcome) {
     if (callback) callback(outcome);
 }
 
+void DatasetEditorWindow::refresh_title() { title_->setText(q(editor_->title_text())); }
+
 void DatasetEditorWindow::close_as_return() { run(&DatasetEditor::return_to_caller); }
 
 void DatasetEditorWindow::closeEvent(QCloseEvent* e) {

@@ -40,6 +40,8 @@ public:
     // The Return command, which is also what the title bar's close box does: a changed dataset is
     // offered for saving and the way back is the same.
     void close_as_return();
+    // Shows the dataset's name again, after it was saved under another.
+    void refresh_title();
 
 protected:
     // A close from the title bar runs close_as_return. A close the program asks for (the

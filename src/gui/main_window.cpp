@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "entry/entry_progress.h"
+#include "entry/save_target.h"
 #include "gui/import_dialog.h"
 #include "gui/dataset_editor_window.h"
 #include "gui/distribution_window.h"
@@ -490,7 +491,9 @@ EntryHooks MainWindow::entry_hooks() {
 }
 
 void MainWindow::update_file_items() {
-    const bool entering = entry_in_progress(session_);
+    // Only while an entry dialog is open is the dataset in the middle of being typed; at any other
+    // time the commands answer for themselves (an entry given up half way has nothing to save).
+    const bool entering = entry_dialogs_open();
     for (const char* name : {"save_file", "safe_as", "file_list"}) action(name)->setEnabled(!entering);
 }
 
@@ -505,7 +508,14 @@ void MainWindow::come_to_front() {
 }
 
 void MainWindow::show_raw_data() {
-    command([this] { open_editor(); });
+    command([this] {
+        // What an entry given up half way left is no dataset to show.
+        if (dataset_incomplete(session_.dataset) && !editor_) {
+            ui_.message("select a data file!!!", program_message, MessageIcon::question);
+            return;
+        }
+        open_editor();
+    });
 }
 
 void MainWindow::open_editor() {
@@ -586,11 +596,20 @@ void MainWindow::show_report_preview() {
 }
 
 void MainWindow::save_data_file() {
-    command([this] { clearance::save_data_file(session_, ui_); });
+    command([this] {
+        if (clearance::save_data_file(session_, ui_)) show_saved_name();
+    });
 }
 
 void MainWindow::save_data_file_as() {
-    command([this] { clearance::save_data_file_as(session_, ui_); });
+    command([this] {
+        if (clearance::save_data_file_as(session_, ui_)) show_saved_name();
+    });
+}
+
+void MainWindow::show_saved_name() {
+    box("Text18")->setText(q(session_.dataset.data_name));
+    if (editor_) editor_->refresh_title();
 }
 
 void MainWindow::exit_application() {

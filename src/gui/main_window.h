@@ -97,6 +97,8 @@ private:
     void build_menus();
     // Widens the box columns to their texts and makes room for the file lists while they show.
     void fit_panel();
+    // The Dataset box (and an open editor's title) show the file just written.
+    void show_saved_name();
     QLineEdit* add_box(QWidget* parent, const char* name, const char* label, double left, double top, double width,
                        double label_width);
     void fill_panel_on_open();

@@ -1,5 +1,7 @@
 #include "shell/file_commands.h"
 
+#include "entry/save_target.h"
+
 namespace clearance {
 
 namespace {
@@ -48,7 +50,8 @@ ReadResult open_dataset_file(Session& session, Ui& ui, const std::string& path, 
 namespace {
 
 bool nothing_to_save(const Session& s, Ui& ui) {
-    if (s.dataset.ntot >= 1) return false;
+    // An entry given up half way leaves animals without data: that is nothing to save either.
+    if (!dataset_incomplete(s.dataset)) return false;
     ui.message("there is nothing to save!!!", program_message, MessageIcon::question);
     return true;
 }
@@ -61,7 +64,7 @@ bool write_to(Session& s, Ui& ui, const std::string& path, Writer writer) {
         ui.message(save_failure_message(path, r), program_message, MessageIcon::question);
         return false;
     }
-    s.dataset.data_path = path;
+    take_saved_file(s.dataset, path);
     s.entry.new_dataset_pending = 0;
     s.entry.new_dataset_unsaved = 0;
     s.entry.editor_from_entry = 0;
@@ -81,10 +84,15 @@ bool save_data_file(Session& s, Ui& ui) {
 bool save_data_file_as(Session& s, Ui& ui) {
     if (nothing_to_save(s, ui)) return false;
     for (;;) {
-        const std::string answer = ui.input("enter datasetname", "name", s.dataset.data_name);
+        const std::string answer = ui.input("enter datasetname", "name", offered_name(s.dataset));
         if (answer.empty()) return false;
-        if (has_dataset_extension(answer)) return write_to(s, ui, absolute_dataset_path(answer), Writer::save_as);
-        ui.message("extension must be (.zev) !!!", program_message, MessageIcon::question);
+        if (!has_dataset_extension(answer)) {
+            ui.message("extension must be (.zev) !!!", program_message, MessageIcon::question);
+            continue;
+        }
+        const std::string path = absolute_dataset_path(answer);
+        // No to "replace FILE?" asks for another name.
+        if (confirm_replace(s.dataset, path, ui)) return write_to(s, ui, path, Writer::save_as);
     }
 }
 

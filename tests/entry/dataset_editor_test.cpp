@@ -827,7 +827,8 @@ TEST(DatasetEditor, ReturnAsksForANameUntilItEndsInZevAndWritesEveryReplicate) {
         }
         const std::string path = dir + "/" + c.written;
         EXPECT_EQ(s->dataset.data_path, path);
-        EXPECT_EQ(s->dataset.data_name, path);
+        // Known by the file written: the title and the Dataset box show its name.
+        EXPECT_EQ(s->dataset.data_name, c.written);
         Dataset back;
         ASSERT_TRUE(read_dataset(path, c.written, back).ok);
         EXPECT_EQ(dump(back), dump(s->dataset));

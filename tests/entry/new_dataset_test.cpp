@@ -44,9 +44,11 @@ TEST(NewDataset, ResetsFlagsCountsAndDisplaySettings) {
     EXPECT_EQ(s.shell.text_x_axis, "");
     EXPECT_EQ(s.shell.text_y_axis, "");
     EXPECT_EQ(s.shell.text_centre, "");
-    // The header is reset by the general parameters dialog, the file name is kept.
+    // The header is reset by the general parameters dialog. The new dataset has no file until it
+    // is saved, so no save can go to the file open before.
     EXPECT_EQ(ds.mrl, 40);
-    EXPECT_EQ(ds.data_path, "/data/old.zev");
+    EXPECT_EQ(ds.data_path, "");
+    EXPECT_EQ(ds.data_name, "");
 
     EXPECT_EQ(panel.dataset, "");
     EXPECT_EQ(panel.exp_no, "");

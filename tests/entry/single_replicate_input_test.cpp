@@ -257,7 +257,7 @@ TEST(SingleReplicateInput, SavedFileReadsBack) {
     const fs::path target = fs::path(temp_dir()) / "entered.zev";
     ui.answer(target.string());
     p.save_dataset();
-    EXPECT_EQ(s->dataset.data_name, "old.zev");
+    EXPECT_EQ(s->dataset.data_name, "entered.zev");
 
     Dataset back;
     ReadResult r = read_dataset(target.string(), "entered.zev", back);

@@ -138,7 +138,7 @@ TEST_F(DatasetEditorWindowTest, DeleteAnAnimalSaveUnderANewNameAndReadItBack) {
     EXPECT_EQ(outcome_->exit, EditorExit::open_main_window);
     EXPECT_TRUE(outcome_->close_main_window);
     EXPECT_EQ(ui_.unanswered(), 0u);
-    EXPECT_EQ(session_.dataset.data_name, path.toStdString());
+    EXPECT_EQ(session_.dataset.data_name, "edited.zev");
     let_window_go();
     EXPECT_TRUE(window_.isNull());
 

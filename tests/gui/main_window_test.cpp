@@ -499,7 +499,7 @@ TEST_F(MainWindowTest, SaveAsRefusesOtherSpellingsOfTheExtension) {
     EXPECT_TRUE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(QDir(temp_.path()).filePath("copy.Zev")));
     EXPECT_EQ(session_.dataset.data_path, target.toStdString());
-    EXPECT_EQ(text("Text18"), "study.zev") << "the Dataset box keeps the old name";
+    EXPECT_EQ(text("Text18"), "copy.ZEV") << "the Dataset box follows the file written";
 
     // A later save writes to the new path.
     QFile::remove(target);
@@ -697,14 +697,29 @@ TEST_F(MainWindowTest, NewDataFileOpensTheGeneralParametersDialogOverAnEmptyPane
     expect_file_items(*window_, true);
 }
 
-TEST_F(MainWindowTest, FileItemsFollowTheEntryOnActivation) {
-    session_.entry.editor_from_entry = 1;
+TEST_F(MainWindowTest, FileItemsWaitOnlyForAnOpenEntryDialogAndOtherwiseSayWhy) {
+    open_fixture();
+    trigger("new_file");
+    settle();
+    ASSERT_TRUE(entry_dialogs_open());
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(window_.get(), &activate);
     expect_file_items(*window_, false);
-    session_.entry.editor_from_entry = 0;
+
+    // Given up half way: three animals without data. The items are there and tell why they do
+    // nothing, instead of being greyed out with no reason.
+    session_.dataset.ntot = 3;
+    close_entry_dialogs();
     QApplication::sendEvent(window_.get(), &activate);
     expect_file_items(*window_, true);
+    ui_.clear();
+    trigger("file_list");
+    trigger("save_file");
+    trigger("safe_as");
+    EXPECT_EQ(ui_.message_texts(), (std::vector<std::string>{"select a data file!!!", "there is nothing to save!!!",
+                                                             "there is nothing to save!!!"}));
+    EXPECT_TRUE(ui_.prompts().empty());
+    EXPECT_EQ(window_->editor_window(), nullptr);
 }
 
 TEST_F(MainWindowTest, ACancelledNewDatasetIsNeverSavedOverTheFileOpenBefore) {

@@ -107,3 +107,108 @@ TEST(OpenDatasetFile, FailedReadKeepsTheDatasetAndSaysFileDoesNotExist) {
 
 }  // namespace
 }  // namespace clearance::testing
+
+namespace clearance::testing {
+namespace {
+
+// A dataset read from own.zev in a scratch folder that also holds other.zev.
+// Keeps the text each name box offered.
+class OfferingUi : public ScriptedUi {
+public:
+    std::vector<std::string> offered;
+    std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
+                      ScreenPosition position = {}) override {
+        offered.push_back(default_text);
+        return ScriptedUi::input(prompt, title, default_text, position);
+    }
+};
+
+struct SaveScene {
+    ScratchFolder dir;
+    Session s;
+    OfferingUi ui;
+    SaveScene() {
+        write_bytes(dir.file("own.zev"), read_bytes(test_data("duplicate_3_animals.zev")));
+        write_bytes(dir.file("other.zev"), "keep me");
+        EXPECT_TRUE(open_dataset_file(s, ui, dir.file("own.zev"), "own.zev").ok);
+    }
+};
+
+TEST(SaveDataFileAs, AnotherExistingFileIsReplacedOnlyAfterYes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> answers;  // the name box and the question, in order
+        bool replaced;
+        int questions;
+    };
+    const Case cases[] = {
+        {"no asks for another name", {"other.zev", "No", ""}, false, 1},
+        {"yes replaces it", {"other.zev", "Yes"}, true, 1},
+        {"its own file is never asked about", {"own.zev"}, false, 0},
+        {"a new file is never asked about", {"fresh.zev"}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveScene scene;
+        scene.ui.clear();
+        for (const std::string& a : c.answers) scene.ui.answer(a);
+        // Names without a folder land in the current directory: the scratch folder.
+        const auto cwd = std::filesystem::current_path();
+        std::filesystem::current_path(scene.dir.path());
+        save_data_file_as(scene.s, scene.ui);
+        std::filesystem::current_path(cwd);
+        EXPECT_EQ(scene.ui.unanswered(), 0u);
+        int questions = 0;
+        for (const auto& e : scene.ui.events())
+            if (e.text.rfind("replace ", 0) == 0) {
+                ++questions;
+                EXPECT_EQ(e.text, "replace " + scene.dir.file("other.zev") + "?");
+                EXPECT_EQ(e.title, "program-message");
+            }
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(read_bytes(scene.dir.file("other.zev")) != "keep me", c.replaced);
+    }
+}
+
+TEST(SaveDataFileAs, TheDatasetIsKnownByTheFileWritten) {
+    SaveScene scene;
+    scene.ui.answer(scene.dir.file("copy.zev"));
+    ASSERT_TRUE(save_data_file_as(scene.s, scene.ui));
+    EXPECT_EQ(scene.s.dataset.data_path, scene.dir.file("copy.zev"));
+    EXPECT_EQ(scene.s.dataset.data_name, "copy.zev");
+    // "save data file" then rewrites the copy without a question.
+    std::filesystem::remove(scene.dir.file("copy.zev"));
+    scene.ui.clear();
+    ASSERT_TRUE(save_data_file(scene.s, scene.ui));
+    EXPECT_TRUE(std::filesystem::exists(scene.dir.file("copy.zev")));
+    EXPECT_TRUE(scene.ui.events().empty());
+}
+
+TEST(SaveDataFileAs, ANewDatasetIsOfferedTheCurrentFolderWithAnEmptyName) {
+    SaveScene scene;
+    scene.s.dataset.data_name.clear();
+    scene.s.dataset.data_path.clear();
+    scene.ui.clear();
+    scene.ui.cancel();
+    const auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(scene.dir.path());
+    save_data_file(scene.s, scene.ui);
+    std::filesystem::current_path(cwd);
+    ASSERT_EQ(scene.ui.prompts(), std::vector<std::string>{"enter datasetname"});
+    ASSERT_EQ(scene.ui.offered.size(), 1u);
+    EXPECT_EQ(scene.ui.offered[0], (std::filesystem::canonical(scene.dir.path()) / "").string());
+}
+
+TEST(SaveDataFile, AnEntryGivenUpHalfWayIsNothingToSave) {
+    SaveScene scene;
+    scene.s.dataset.n_samples(2) = 0;  // an animal whose data was never typed
+    scene.ui.clear();
+    EXPECT_FALSE(save_data_file(scene.s, scene.ui));
+    EXPECT_FALSE(save_data_file_as(scene.s, scene.ui));
+    EXPECT_EQ(scene.ui.message_texts(),
+              (std::vector<std::string>{"there is nothing to save!!!", "there is nothing to save!!!"}));
+    EXPECT_EQ(read_bytes(scene.dir.file("own.zev")), read_bytes(test_data("duplicate_3_animals.zev")));
+}
+
+}  // namespace
+}  // namespace clearance::testing
