@@ -1,5 +1,7 @@
 #include "gui/entry_general_parameters.h"
 
+#include <algorithm>
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -7,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "gui/entry_widgets.h"
+#include "gui/fit_layout.h"
 
 namespace clearance::gui {
 
@@ -36,6 +39,11 @@ GeneralParametersDialog::GeneralParametersDialog(Session& s, Ui& ui, QWidget* pa
     date_ = add("date", "Date:", 1, 0, 150);
     ntot_ = add("ntot", "NTOT:", 2, 0, 60);
     species_ = add("species", "Species:", 3, 0, 150);
+    // The header boxes grow with what is typed (the dialog with them), so the whole text stays in
+    // view rather than scrolling its beginning away.
+    for (QLineEdit* box : {exp_no_, date_, species_})
+        connect(box, &QLineEdit::textChanged, box,
+                [box](const QString& text) { box->setFixedWidth(std::max(150, box_width_for(box, {text}))); });
     max_data_ = add("max_data", "Max. no of data/animal:", 4, 0, 60, &max_data_label_);
     mrl_ = add("mrl", "MRL:", 0, 2, 80);
     loq_ = add("loq", "LOQ:", 1, 2, 80);

@@ -1,6 +1,9 @@
 #include "gui/entry_multiple_input.h"
 
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <algorithm>
 #include <QSignalBlocker>
 
 #include "gui/entry_widgets.h"
@@ -17,18 +20,33 @@ QColor list_colour(ListColour c) {
     return QColor(255, 192, 192);
 }
 
+// The width a replicate list needs to show n values of six characters, "; " between them, beside
+// its drop-down button; never narrower than the layout's 88 pixels.
+int replicate_list_width(const QComboBox* list, int n) {
+    QStringList values;
+    for (int i = 0; i < n; ++i) values << QStringLiteral("888888");
+    const QFontMetrics fm(list->font());
+    QStyleOptionComboBox opt;
+    opt.initFrom(list);
+    opt.editable = true;
+    const QSize text(fm.horizontalAdvance(values.join(QStringLiteral("; "))) + 6, fm.height());
+    return std::max(88, list->style()->sizeFromContents(QStyle::CT_ComboBox, &opt, text, list).width());
+}
+
 }  // namespace
 
 MultipleInputDialog::MultipleInputDialog(Session& s, Ui& ui, TimeUnit unit, QWidget* parent)
     : DataInputDialog(parent, "multiple_input", "ZEV Multiple Data Input Window") {
     presenter_ = std::make_unique<MultipleReplicateInputPresenter>(s, ui, unit);
-    build(*presenter_, [this](int k) {
+    const int replicates = std::max(2, s.dataset.repl);
+    build(*presenter_, [this, replicates](int k) {
         auto* list = new QComboBox(this);
         list->setEditable(true);
         list->setInsertPolicy(QComboBox::NoInsert);
         // Values are free numbers; completing one from another would put wrong values in.
         list->setCompleter(nullptr);
-        list->setFixedWidth(88);
+        // Wide enough for the replicates of a sample side by side, each of six characters.
+        list->setFixedWidth(replicate_list_width(list, replicates));
         list->setFocusPolicy(Qt::StrongFocus);
         connect(list, &QComboBox::activated, this, [this, k](int index) { choose(k, index); });
         EntryKeys::Handlers keys;

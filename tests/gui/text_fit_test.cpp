@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <cmath>
 
 #include "gui/application.h"
 #include "gui/detailed_plot_window.h"
 #include "gui/distribution_window.h"
+#include "gui/entry_general_parameters.h"
+#include "gui/entry_milking_times.h"
+#include "gui/entry_multiple_input.h"
 #include "gui/entry_flow.h"
 #include "gui/plot_window.h"
 #include "gui/preprocessed_window.h"
@@ -156,6 +164,53 @@ TEST_F(TextFit, OverviewOfTheTotalAnalysis) {
     main().action("tota")->trigger();
     settle();
     expect_all_fits(app_->overview_window(), "fit_overview");
+}
+
+// Replaces a box's text by typing, as a person would.
+void type(QLineEdit* box, const QString& text) {
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+}
+
+TEST_F(TextFit, EntryDialogsOfATriplicateStudyInHours) {
+    load_study();
+    main().action("new_file")->trigger();
+    settle();
+    QWidget* general = entry_dialog(EntryDialog::general_parameters);
+    ASSERT_NE(general, nullptr);
+    type(general->findChild<QLineEdit*>("exp_no"), "EXP-2024/117-B (milk, 3 x daily)");
+    type(general->findChild<QLineEdit*>("date"), "20 February 2024");
+    type(general->findChild<QLineEdit*>("ntot"), "50");
+    type(general->findChild<QLineEdit*>("species"), "dairy cow, Holstein-Friesian");
+    type(general->findChild<QLineEdit*>("max_data"), "50");
+    type(general->findChild<QLineEdit*>("mrl"), "0.125");
+    type(general->findChild<QLineEdit*>("loq"), "0.0125");
+    QTest::mouseClick(general->findChild<QCheckBox*>("triplicate"), Qt::LeftButton);
+    QTest::mouseClick(general->findChild<QRadioButton*>("hours"), Qt::LeftButton);
+    expect_all_fits(general, "fit_entry_general_parameters");
+    QTest::mouseClick(general->findChild<QPushButton*>("next"), Qt::LeftButton);
+    settle();
+
+    auto* milking = static_cast<MilkingTimesDialog*>(entry_dialog(EntryDialog::milking_times));
+    ASSERT_NE(milking, nullptr);
+    for (int k = 1; k <= 50; ++k) type(milking->time_box(k), QString::number(1000 + 42.5 * k, 'f', 1));
+    expect_all_fits(milking, "fit_entry_milking_times");
+    QTest::mouseClick(milking->findChild<QPushButton*>("next"), Qt::LeftButton);
+    settle();
+
+    auto* input = static_cast<MultipleInputDialog*>(entry_dialog(EntryDialog::multiple_input));
+    ASSERT_NE(input, nullptr);
+    // Three replicates of six characters each in every list.
+    for (int k = 1; k <= 50; ++k) {
+        QComboBox* list = input->conc_list(k);
+        for (const char* v : {"1163.4", "1098.7", "1210.5"}) {
+            list->setFocus();
+            QTest::keyClicks(list, v);
+            QTest::keyClick(list, Qt::Key_Return);
+        }
+    }
+    expect_all_fits(input, "fit_entry_multiple_input");
 }
 
 TEST_F(TextFit, FileBrowser) {
