@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -128,7 +129,9 @@ void MainWindow::fit_panel() {
         for (QListWidget* l : {browser_->directory_list(), browser_->file_list()}) {
             const int row = std::max(l->sizeHintForRow(0), std::max(QFontMetrics(l->font()).height(), l->iconSize().height()) + 2);
             const QRect designed = stretch_->designed(l);
-            rows.push_back({designed.top() + designed.height(), 15 * row + 2 * l->frameWidth() - designed.height()});
+            // A long folder name brings a scroll bar below the entries.
+            const int bar = l->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, l);
+            rows.push_back({designed.top() + designed.height(), 15 * row + 2 * l->frameWidth() + bar - designed.height()});
         }
     }
     stretch_->apply(extra, rows);

@@ -1,5 +1,7 @@
 #include "gui/qt_ui.h"
 
+#include "gui/dataset_name_dialog.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -60,6 +62,14 @@ bool QtUi::ask_yes_no(const std::string& text, const std::string& title, Message
 
 std::string QtUi::input(const std::string& prompt, const std::string& title, const std::string& default_text,
                         ScreenPosition position) {
+    // A dataset's name may also be picked in a file dialog.
+    if (prompt == dataset_name_prompt) {
+        DatasetNameDialog dialog(QString::fromStdString(prompt), QString::fromStdString(title),
+                                 QString::fromStdString(default_text), owner());
+        if (position.set) dialog.move(px(position.x), px(position.y));
+        if (dialog.exec() != QDialog::Accepted) return {};
+        return dialog.name().toStdString();
+    }
     QInputDialog dialog(owner());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(QString::fromStdString(title));

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QTemporaryDir>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "gui/dataset_name_dialog.h"
 #include "gui_test_support.h"
 
 namespace clearance::gui {
@@ -95,6 +99,45 @@ TEST(QtUi, InputBoxGivesTheTypedTextAndNothingForCancel) {
 
     when_shown([](QWidget* w) { qobject_cast<QDialog*>(w)->reject(); });
     EXPECT_EQ(ui.input("enter datasetname", "name", "a.zev"), "");
+}
+
+TEST(QtUi, ADatasetNameIsTypedOrPickedInQtsOwnFileDialog) {
+    QtUi ui;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString picked = QDir(dir.path()).filePath("picked.zev");
+    bool native_avoided = false;
+    bool overwrite_left_to_the_command = false;
+    QString preset;
+    when_shown([&](QWidget* w) {
+        auto* dialog = qobject_cast<DatasetNameDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        preset = dialog->name();
+        QObject::connect(dialog, &DatasetNameDialog::file_dialog_opened, dialog, [&](QFileDialog* files) {
+            native_avoided = files->testOption(QFileDialog::DontUseNativeDialog);
+            overwrite_left_to_the_command = files->testOption(QFileDialog::DontConfirmOverwrite);
+            QTimer::singleShot(0, files, [files, picked] {
+                files->selectFile(picked);
+                static_cast<QDialog*>(files)->accept();
+            });
+        });
+        dialog->browse_button()->click();
+        EXPECT_EQ(dialog->name(), QDir::toNativeSeparators(picked));
+        dialog->accept();
+    });
+    EXPECT_EQ(ui.input("enter datasetname", "name", dir.path().toStdString() + "/"), picked.toStdString());
+    EXPECT_EQ(preset.toStdString(), dir.path().toStdString() + "/");
+    EXPECT_TRUE(native_avoided);
+    EXPECT_TRUE(overwrite_left_to_the_command);
+
+    // Typing the name works as it always did.
+    when_shown([](QWidget* w) {
+        auto* dialog = qobject_cast<DatasetNameDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->name_box()->setText("typed.zev");
+        dialog->accept();
+    });
+    EXPECT_EQ(ui.input("enter datasetname", "name", "a.zev"), "typed.zev");
 }
 
 TEST(QtUi, StatusAndProgressGoToTheirSinks) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QListWidget>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -14,6 +16,7 @@
 #include <cmath>
 
 #include "gui/application.h"
+#include "gui/dataset_name_dialog.h"
 #include "gui/detailed_plot_window.h"
 #include "gui/distribution_window.h"
 #include "gui/entry_general_parameters.h"
@@ -213,10 +216,20 @@ TEST_F(TextFit, EntryDialogsOfATriplicateStudyInHours) {
     expect_all_fits(input, "fit_entry_multiple_input");
 }
 
-TEST_F(TextFit, FileBrowser) {
+TEST_F(TextFit, FileBrowserAndTheNameBox) {
     load_study();
     main().open_data_file();
     expect_all_fits(&main(), "fit_file_browser");
+    // The file lists show 15 entries each.
+    for (QListWidget* l : {main().browser().directory_list(), main().browser().file_list()}) {
+        const int row = std::max(l->sizeHintForRow(0), QFontMetrics(l->font()).height());
+        EXPECT_GE(l->viewport()->height(), 15 * row) << l->objectName().toStdString();
+    }
+
+    DatasetNameDialog name("enter datasetname", "name",
+                           "/home/residue-studies/2024/EXP-2024-117-B/single_10an_8m_depletion.zev", &main());
+    name.show();
+    expect_all_fits(&name, "fit_dataset_name");
 }
 
 }  // namespace
