@@ -240,6 +240,34 @@ TEST(SingleReplicateInput, SaveNameRule) {
     }
 }
 
+TEST(SingleReplicateInput, SaveDatasetReplacesAnotherExistingFileOnlyAfterYes) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        auto s = new_single(4);
+        ScriptedUi ui;
+        SingleReplicateInputPresenter p(*s, ui, TimeUnit::hours);
+        for (int a = 1; a <= 3; ++a) {
+            type_rows(p, {"300", "90", "9", "5"});
+            p.next_animal();
+        }
+        ASSERT_TRUE(p.save_enabled());
+        const fs::path target = fs::path(temp_dir()) / "someone_elses.zev";
+        {
+            std::ofstream(target) << "keep me";
+        }
+        ui.answer(target.string());
+        if (yes) ui.yes(); else ui.no();
+        p.save_dataset();
+        ASSERT_GE(ui.messages().size(), 1u);
+        EXPECT_EQ(ui.messages()[0].text, "replace " + target.string() + "?");
+        std::ifstream in(target);
+        const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(contents == "keep me", !yes);
+        EXPECT_EQ(s->entry.new_dataset_pending, yes ? 0 : 1);
+        fs::remove(target);
+    }
+}
+
 TEST(SingleReplicateInput, SavedFileReadsBack) {
     auto s = new_single(4);
     s->dataset.data_name = "old.zev";

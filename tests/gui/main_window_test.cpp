@@ -507,6 +507,26 @@ TEST_F(MainWindowTest, SaveAsRefusesOtherSpellingsOfTheExtension) {
     EXPECT_TRUE(QFile::exists(target));
 }
 
+TEST_F(MainWindowTest, AfterSaveAsTheBoxAndTheOpenEditorShowTheCopy) {
+    open_fixture();
+    trigger("file_list");
+    settle();
+    ASSERT_NE(window_->editor_window(), nullptr);
+    const QString copy = QDir(temp_.path()).filePath("copy.zev");
+    ui_.answer(copy.toStdString());
+    trigger("safe_as");
+    EXPECT_EQ(text("Text18"), "copy.zev");
+    EXPECT_EQ(window_->editor_window()->title_box()->text(), "DATA-SET:  copy.zev");
+    // Saving over another file that exists is asked first; No leaves it and asks the name again.
+    const QString other = QDir(temp_.path()).filePath("other.zev");
+    QFile::copy(copy, other);
+    ui_.answer(other.toStdString()).no().cancel();
+    trigger("safe_as");
+    EXPECT_EQ(ui_.message_texts().back(), "replace " + other.toStdString() + "?");
+    EXPECT_EQ(session_.dataset.data_path, copy.toStdString());
+    EXPECT_EQ(text("Text18"), "copy.zev");
+}
+
 TEST_F(MainWindowTest, SaveAsNameWithoutFolderLandsInTheCurrentDirectory) {
     open_fixture();
     ui_.answer("plain.zev");

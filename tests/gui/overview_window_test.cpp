@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+
 #include "gui/application.h"
 #include "gui_test_support.h"
 #include "methods/total_analysis.h"
@@ -68,6 +70,9 @@ TEST(Overview, TotalAnalysisReplacesTheMainWindowUntilReturn) {
     EXPECT_EQ(cell(g, 6, 0), "used no anim");
     EXPECT_EQ(cell(g, 6, 2), "4");
     EXPECT_EQ(ov->box("Text1")->text(), "study.zev");
+    // The table belongs to one confidence level, and says which.
+    ASSERT_NE(ov->findChild<QLabel*>("confidence"), nullptr);
+    EXPECT_EQ(ov->findChild<QLabel*>("confidence")->text(), "confidence: 95%");
     EXPECT_EQ(ov->box("Text6")->text(), "E-17");
     EXPECT_EQ(ov->box("Text2")->text(), " 1");
     EXPECT_EQ(ov->box("Text3")->text(), " 5");
