@@ -17,6 +17,8 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTableWidget>
+#include <QTextDocument>
+#include <cmath>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -164,8 +166,20 @@ inline std::vector<CutText> cut_texts(QWidget* window) {
                 QFontMetrics(e->font()).horizontalAdvance(e->text()) > line_edit_room(e))
                 cuts.push_back({widget_path(e) + " (shows its end)", e->text(), 0, 0});
         } else if (auto* l = qobject_cast<QLabel*>(w)) {
-            if (l->wordWrap() || l->textFormat() == Qt::RichText) continue;
+            if (l->wordWrap()) continue;
             const int room = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
+            const bool rich = l->textFormat() == Qt::RichText ||
+                              (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+            if (rich) {
+                // Marked-up text is measured as the label lays it out.
+                QTextDocument doc;
+                doc.setDefaultFont(l->font());
+                doc.setDocumentMargin(0);
+                doc.setHtml(l->text());
+                const int needed = static_cast<int>(std::ceil(doc.idealWidth()));
+                if (needed > room) cuts.push_back({widget_path(l), doc.toPlainText(), needed, room});
+                continue;
+            }
             for (const QString& line : l->text().split('\n')) check_fit(cuts, widget_path(l), line, l->font(), room);
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);

@@ -216,6 +216,12 @@ TEST_F(TextFit, EntryDialogsOfATriplicateStudyInHours) {
     expect_all_fits(input, "fit_entry_multiple_input");
 }
 
+TEST_F(TextFit, ImportDialog) {
+    load_study();
+    main().action("import_data")->trigger();
+    expect_all_fits(main().findChild<QDialog*>("import_dialog"), "fit_import_dialog");
+}
+
 TEST_F(TextFit, FileBrowserAndTheNameBox) {
     load_study();
     main().open_data_file();
