@@ -4,10 +4,14 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <algorithm>
+#include <cmath>
 
 namespace clearance::gui {
 
-int text_advance(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
+// Fractional advances rounded up: at a scale of 2 a text is laid out in half pixels.
+int text_advance(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
 
 int box_width_for(const QLineEdit* box, const QStringList& texts) {
     int widest = 0;

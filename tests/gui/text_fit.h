@@ -62,11 +62,14 @@ inline int cell_room(const QWidget* view, int cell_width) {
     return cell_width - 2 * margin;
 }
 
+// Measured in fractional pixels, as the text is laid out at a scale of 2, and rounded up; Qt's own
+// elision of the text into the room is a cut as well.
 inline void check_fit(std::vector<CutText>& cuts, const QString& where, const QString& text, const QFont& font,
                       int room) {
     if (text.isEmpty()) return;
-    const int needed = QFontMetrics(font).horizontalAdvance(text);
-    if (needed > room) cuts.push_back({where, text, needed, room});
+    const int needed = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    if (needed > room || QFontMetrics(font).elidedText(text, Qt::ElideRight, room) != text)
+        cuts.push_back({where, text, needed, room});
 }
 
 inline void check_list(std::vector<CutText>& cuts, const QListWidget* l) {
@@ -98,8 +101,9 @@ inline void check_table(std::vector<CutText>& cuts, const QTableWidget* t) {
             const QTableWidgetItem* item = t->item(r, c);
             if (!item || item->text().isEmpty()) continue;
             const QFont font = item->data(Qt::FontRole).isValid() ? item->font() : t->font();
+            // A shown grid takes the last pixel of every column.
             check_fit(cuts, widget_path(t) + QString(" cell (%1,%2)").arg(r).arg(c), item->text(), font,
-                      cell_room(t, t->columnWidth(c)));
+                      cell_room(t, t->columnWidth(c) - (t->showGrid() ? 1 : 0)));
             if (QFontMetrics(font).height() > t->rowHeight(r))
                 cuts.push_back({widget_path(t) + QString(" cell (%1,%2) height").arg(r).arg(c), item->text(),
                                 QFontMetrics(font).height(), t->rowHeight(r)});
