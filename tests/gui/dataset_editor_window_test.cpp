@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
@@ -70,6 +72,26 @@ protected:
     QPointer<DatasetEditorWindow> window_;
     std::optional<EditorOutcome> outcome_;
 };
+
+TEST_F(DatasetEditorWindowTest, TheTimeColumnStaysInViewWhenTheGridScrollsSideways) {
+    open();
+    settle();
+    QTableWidget* grid = window_->grid();
+    QTableView* times = window_->time_column();
+    ASSERT_NE(times, nullptr);
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    settle();
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "the grid must be wider than its window";
+    // Column 0 has scrolled out of the grid itself, but its copy is still at the left edge.
+    EXPECT_LT(grid->columnViewportPosition(0), 0);
+    EXPECT_TRUE(times->isVisible());
+    EXPECT_EQ(times->geometry().left(), grid->viewport()->geometry().left());
+    EXPECT_EQ(times->columnWidth(0), grid->columnWidth(0));
+    EXPECT_EQ(times->model()->index(1, 0).data().toString(), cell(1, 0));
+    // Scrolling down moves both together.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    EXPECT_EQ(times->verticalScrollBar()->value(), grid->verticalScrollBar()->value());
+}
 
 TEST_F(DatasetEditorWindowTest, ShowsTheDatasetAsAGridUnderItsTitle) {
     open();
