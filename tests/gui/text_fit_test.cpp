@@ -153,6 +153,28 @@ TEST_F(TextFit, MainWindowAndItsResultWindows) {
     expect_all_fits(main().editor_window(), "fit_editor");
 }
 
+TEST_F(TextFit, AnAbsurdTmaxAndALongAxisText) {
+    load_study();
+    main().action("TT")->trigger();
+    settle();
+    session().settings.tmax = 1e300;
+    session().shell.text_x_axis = "time after the last treatment (hours, 3 milkings a day)";
+    main().redraw_plot();
+    expect_all_fits(&main(), "fit_main_tmax_1e300");
+    main().action("totplot1")->trigger();
+    PlotWindow* plot = open_plot_window_instance();
+    ASSERT_NE(plot, nullptr);
+    settle();
+    save_screenshot(*plot, "fit_total_plot_tmax_1e300");
+    // All data then lies on the y-axis, and so does the withdrawal time with its caption: that
+    // the circles cover the caption is the scale's doing. Every other text must still fit.
+    std::vector<clearance::testing::CutText> cuts;
+    for (const auto& c : cut_texts(plot))
+        if (!c.where.contains("data drawn over")) cuts.push_back(c);
+    EXPECT_TRUE(cuts.empty()) << describe(cuts);
+    plot->return_to_main();
+}
+
 TEST_F(TextFit, RegressionResultsAfterSclr) {
     load_study();
     main().action("SCL")->trigger();

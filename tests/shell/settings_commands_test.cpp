@@ -78,6 +78,9 @@ TEST(SetScaleCmax, AnswersTable) {
         {"4,5", 4, true, ""},
         {"1e400", 3, false, "invalid number!!!"},
         {"-1e400", 3, false, "invalid number!!!"},
+        // The top of the axis, 10^308, is still a number; 10^309 is not.
+        {"308", 308, true, ""},
+        {"1e300", 3, false, "invalid number!!!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);

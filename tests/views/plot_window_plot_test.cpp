@@ -495,7 +495,8 @@ TEST(PlotScales, LogCmaxTakesTheIntegerPartOfAPositiveNumberOnly) {
         {"0", false, 3, "log Cmax must be >0!!!"}, {"-1", false, 3, "log Cmax must be >0!!!"},
         {"0.9", false, 3, "log Cmax must be >0!!!"}, {"abc", false, 3, nullptr},
         {"", false, 3, nullptr},     {"1e999", false, 3, "invalid number!!!"},
-        {"-1e999", false, 3, "invalid number!!!"},
+        {"-1e999", false, 3, "invalid number!!!"}, {"1e300", false, 3, "invalid number!!!"},
+        {"308", true, 308, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.answer);
