@@ -96,6 +96,10 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
     // Any new text in a box may need a wider column; the layout is worked out afresh each time.
     for (QLineEdit* b : central->findChildren<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
         connect(b, &QLineEdit::textChanged, this, [this] { fit_panel(); });
+    // The title bar names the file the Dataset box names, so the desktop's window list does too.
+    connect(box("Text18"), &QLineEdit::textChanged, this, [this](const QString& name) {
+        setWindowTitle(name.isEmpty() ? QStringLiteral("ZEV Results Window ") : "ZEV Results Window - " + name);
+    });
     fit_panel();
 }
 

@@ -516,6 +516,7 @@ TEST_F(MainWindowTest, AfterSaveAsTheBoxAndTheOpenEditorShowTheCopy) {
     ui_.answer(copy.toStdString());
     trigger("safe_as");
     EXPECT_EQ(text("Text18"), "copy.zev");
+    EXPECT_EQ(window_->windowTitle(), "ZEV Results Window - copy.zev");
     EXPECT_EQ(window_->editor_window()->title_box()->text(), "DATA-SET:  copy.zev");
     // Saving over another file that exists is asked first; No leaves it and asks the name again.
     const QString other = QDir(temp_.path()).filePath("other.zev");
