@@ -42,6 +42,9 @@ FileBrowser::FileBrowser(QWidget* parent) : QObject(parent) {
             [this](QListWidgetItem* item) { choose_directory(item->data(path_role).toString()); });
     connect(files_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit file_chosen(directory_, item->text()); });
+    // From the keyboard: the arrows pick a file, Enter reads it.
+    connect(files_, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { emit file_chosen(directory_, item->text()); });
     hide_browser();
 }
 
@@ -51,6 +54,9 @@ void FileBrowser::show_browser() {
     drives_->show();
     dirs_->show();
     files_->show();
+    // The file list has the keyboard, its first file current, so Enter reads it.
+    if (files_->count() > 0) files_->setCurrentRow(0);
+    files_->setFocus();
 }
 
 void FileBrowser::hide_browser() {

@@ -157,12 +157,9 @@ main=$(wait_window '^ZEV Results Window' 10)
 shot "$main" main-window-browser.png
 [ "$(red_pixels "$out/main-window-browser.png")" -eq 0 ] || fail "the plot area is not empty while browsing"
 
-# The file list lies at 6720, 2640 twips in the window's client area (15 twips a pixel), which
-# ends at the window's lower edge 5880 twips below its top; the first name is on its first row.
-geometry=$(xdotool getwindowgeometry --shell "$main")
-height=$(sed -n 's/^HEIGHT=//p' <<<"$geometry")
-client_top=$((height - 5880 / 15))
-click "$main" $((6720 / 15 + 30)) $((client_top + 2640 / 15 + 8))
+# The file list has the keyboard with its first file current (the example, the only file in the
+# directory); Enter reads it, wherever the lists have been placed for the window's fonts.
+xdotool key --window "$main" Return
 sleep 1
 shot "$main" main-window.png
 [ "$(red_pixels "$out/main-window.png")" -gt 200 ] || fail "no data plotted after choosing $example in the browser"
