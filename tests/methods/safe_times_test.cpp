@@ -131,10 +131,12 @@ TEST(SafeTimeIndex, FillsTheRecordAsSafeTimesDoes) {
         SafeTimeIndex index(*st.ds, *st.series);
         auto by_scan = std::make_unique<TtscRecord>();
         auto by_index = std::make_unique<TtscRecord>();
+        int probe = 0;
         for (double log_c : ordered_probes(st, round, engine)) {
             const double c = std::exp(log_c);
             if (!(c > 0)) continue;  // a test concentration is always positive
-            const bool at_mrl = (round + static_cast<int>(c)) % 2 == 0;
+            // Every other probe also records the times at the MRL (c may be infinite, so not by c).
+            const bool at_mrl = (round + probe++) % 2 == 0;
             safe_times(*st.ds, *st.series, *by_scan, c, at_mrl, false, ui);
             fill_safe_times(index, *by_index, c, at_mrl);
             for (int a = 1; a <= st.ds->ntot; ++a) {
