@@ -128,15 +128,35 @@ void CairoCanvas::circle(double cx, double cy, double radius) {
     cairo_stroke(cr_);
 }
 
-void CairoCanvas::text(const std::string& utf8) {
-    if (!finite(cur_x_, cur_y_)) return;
-    const std::string t = drawable_text(utf8);
-    if (t.empty()) return;
+void CairoCanvas::use_font() const {
     // One point is 20 twips.
     const double size = (font_points_ > 0 ? font_points_ : 8.25) * 20;
     cairo_select_font_face(cr_, "sans-serif", CAIRO_FONT_SLANT_NORMAL,
                            font_bold_ ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr_, size);
+}
+
+double CairoCanvas::text_width(const std::string& utf8) const {
+    const std::string t = drawable_text(utf8);
+    if (t.empty()) return 0;
+    use_font();
+    cairo_text_extents_t te;
+    cairo_text_extents(cr_, t.c_str(), &te);
+    return te.x_advance;
+}
+
+double CairoCanvas::text_height() const {
+    use_font();
+    cairo_font_extents_t fe;
+    cairo_font_extents(cr_, &fe);
+    return fe.height;
+}
+
+void CairoCanvas::text(const std::string& utf8) {
+    if (!finite(cur_x_, cur_y_)) return;
+    const std::string t = drawable_text(utf8);
+    if (t.empty()) return;
+    use_font();
     cairo_font_extents_t fe;
     cairo_font_extents(cr_, &fe);
     use_colour(colour_);

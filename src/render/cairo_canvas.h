@@ -38,8 +38,13 @@ public:
     void box(double x1, double y1, double x2, double y2, bool filled) override;
     void circle(double cx, double cy, double radius) override;
     void text(const std::string& utf8) override;
+    // Measured in the face and size text() draws with, so the plots place their labels in files
+    // as they do on the screen.
+    double text_width(const std::string& utf8) const override;
+    double text_height() const override;
 
 private:
+    void use_font() const;
     void use_colour(int colour);
     void use_pen();
 

@@ -109,6 +109,38 @@ TEST(CairoCanvas, TextHangsFromTheCurrentPositionAndAnyBytesDraw) {
     }
 }
 
+// The plots place labels by the measured size of their texts; in a file the measure must be that
+// of the ink the canvas then draws.
+TEST(CairoCanvas, MeasuredTextIsTheTextDrawn) {
+    double width = 0, height = 0, wider = 0, larger = 0;
+    const RenderedFile png = render_picture(picture_of([&](Canvas& c) {
+                                                c.set_font(12, false);
+                                                width = c.text_width("1111.327 h");
+                                                height = c.text_height();
+                                                wider = c.text_width("1111.327 h and more");
+                                                c.move_to(300, 300);
+                                                c.text("1111.327 h");
+                                                c.set_font(24, false);
+                                                larger = c.text_width("1111.327 h");
+                                            }),
+                                            OutputFormat::png);
+    ASSERT_TRUE(png.ok) << png.reason;
+    EXPECT_GT(height, 12 * 20 * 0.9) << "a 12-point line is at least about 240 twips high";
+    EXPECT_GT(wider, width);
+    EXPECT_NEAR(larger, 2 * width, 0.1 * width);
+    Pixels p(png.bytes);
+    double right = 0, bottom = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x)
+            if (!same(p.at(x, y), palette::white)) {
+                right = std::max(right, (x + 1) * 15.0 / png_pixel_ratio);
+                bottom = std::max(bottom, (y + 1) * 15.0 / png_pixel_ratio);
+            }
+    EXPECT_GT(right, 300 + 0.85 * width);
+    EXPECT_LE(right, 300 + width + 15);
+    EXPECT_LE(bottom, 300 + height + 15);
+}
+
 TEST(CairoCanvas, PointsWithoutAPlaceAreLeftOut) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     const RenderedFile png = render_picture(picture_of([&](Canvas& c) {
