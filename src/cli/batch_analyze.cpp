@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/commands.h"
+#include "cli/analysis_run.h"
 #include "cli/method_cli.h"
 #include "dataset/zev_file.h"
 #include "methods/total_analysis.h"
@@ -33,41 +34,6 @@ struct FileOutcome {
     std::string text;
 };
 
-MethodCli method_for(const std::string& name) {
-    static const std::map<std::string, MethodCli (*)()> methods = {
-        {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}, {"total", total_cli}};
-    return methods.at(name)();
-}
-
-std::vector<std::string> split_csv_line(const std::string& line) {
-    std::vector<std::string> fields;
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') field += c, ++i;
-            else if (c == '"') quoted = false;
-            else field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    fields.push_back(field);
-    return fields;
-}
-
-Method method_of(const std::string& name) {
-    static const std::map<std::string, Method> methods = {
-        {"ttsc", Method::ttsc}, {"tsc", Method::tsc}, {"scpm", Method::scpm}, {"sclr", Method::sclr}};
-    return methods.at(name);
-}
-
 // The outcome column: what the run came to, in words a spreadsheet filter can use.
 std::string outcome_name(OutcomeKind k) {
     switch (k) {
@@ -81,18 +47,6 @@ std::string outcome_name(OutcomeKind k) {
         case OutcomeKind::none: break;
     }
     return "none";
-}
-
-std::vector<std::vector<std::string>> csv_rows(const std::string& table) {
-    std::vector<std::vector<std::string>> rows;
-    std::size_t p = 0;
-    while (p < table.size()) {
-        std::size_t e = table.find('\n', p);
-        if (e == std::string::npos) e = table.size();
-        rows.push_back(split_csv_line(table.substr(p, e - p)));
-        p = e + 1;
-    }
-    return rows;
 }
 
 // The Total Analysis table as one row: every cell named by its variant and method.
@@ -135,7 +89,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
             return out;
         }
     }
-    MethodCli method = method_for(req.method);
+    const MethodCli method = method_cli_for(req.method);
     auto session = std::make_unique<Session>();
     RecordingUi ui;
     SessionOptions so = req.session;
@@ -148,37 +102,26 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
     }
     const std::string setting_messages = joined_messages(ui);
     ui.clear();
-    method.run(*session, ui);
+    const std::unique_ptr<AnalysisResult> result = run_analysis(*session, method_of(req.method));
+    const AnalysisResult& r = *result;
     const Session& s = *session;
 
     const std::string table = method.csv(s);
     out.ok = !table.empty();
     if (!out.ok) {
-        out.error = joined_messages(ui);
+        for (const auto& m : r.messages) out.error += (out.error.empty() ? "" : "; ") + m.text;
         if (out.error.empty()) out.error = "the method left no table";
     }
 
-    nlohmann::json j;
+    nlohmann::json j = analysis_document(s, r, method);
     j["file"] = file;
-    j["method_text"] = s.shell.method_text;
-    j["wt_text"] = s.shell.wt_text;
-    j["wt_result"] = s.settings.wt_result;
-    j["n_excluded"] = s.sclr.n_excluded;
-    nlohmann::json messages = nlohmann::json::array();
-    for (const auto& m : ui.messages()) messages.push_back({{"text", m.text}, {"title", m.title}});
-    j["messages"] = messages;
-    j["status"] = ui.status_texts();
-    j["record"] = method.record_json(s);
     if (!setting_messages.empty()) j["setting_messages"] = setting_messages;
     if (!out.ok) j["error"] = out.error;
     out.document = std::move(j);
 
     if (req.method == "total") {
-        if (out.ok) {
-            const auto rows = csv_rows(table);
-            for (std::size_t r = 1; r < rows.size(); ++r)
-                for (std::size_t c = 1; c < rows[r].size(); ++c) out.cells.push_back(rows[r][c]);
-        }
+        if (out.ok)
+            for (const auto& row : total_csv_cells(s)) out.cells.insert(out.cells.end(), row.begin(), row.end());
     } else {
         const Outcome& o = s.outcome;
         const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
@@ -187,14 +130,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
     }
     out.cells.resize(cell_count(req.method));
 
-    for (const auto& m : ui.messages()) out.text += "message: " + m.text + "\n";
-    if (req.method == "total") {
-        out.text += std::string("Total Analysis (") + (s.settings.conf_option == 2 ? "99%" : "95%") + ")\n";
-    } else {
-        out.text += "method: " + s.shell.method_text + "\n";
-        out.text += "withdrawal time: " + s.shell.wt_text + "\n";
-    }
-    out.text += method.text(s);
+    out.text = analysis_text(s, r, method, method_of(req.method));
     return out;
 }
 

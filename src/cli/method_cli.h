@@ -42,6 +42,11 @@ inline std::string csv_row(const std::vector<std::string>& fields) {
 // its own rounding; a value that does not exist is an empty cell, not "nan", which would read as text.
 inline std::string csv_number(double value) { return std::isfinite(value) ? plain_number(value) : std::string(); }
 
+// The Total Analysis table's cells as CSV has them, rows 1..5 of columns 1..4: a withdrawal time
+// unrounded, a code as the overview's text (">TMAX", WT infinit, ">" with the last unsafe time,
+// "*******" for none), the animals used as counts.
+std::vector<std::vector<std::string>> total_csv_cells(const Session& s);
+
 MethodCli ttsc_cli();
 MethodCli tsc_cli();
 MethodCli scpm_cli();

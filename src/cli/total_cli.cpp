@@ -8,6 +8,21 @@
 
 namespace clearance::cli {
 
+std::vector<std::vector<std::string>> total_csv_cells(const Session& s) {
+    std::vector<std::vector<std::string>> rows;
+    for (int row = 1; row <= 5; ++row) {
+        std::vector<std::string> fields;
+        for (int col = 1; col <= 4; ++col) {
+            const double v = s.total.at(row, col);
+            const bool is_code = v <= total_code_none || v == total_code_beyond_tmax || v == total_code_infinite ||
+                                 v == total_code_scpm_unsafe;
+            fields.push_back(row == 5 || !is_code ? csv_number(v) : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
+        }
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
 MethodCli total_cli() {
     MethodCli m;
     m.run = [](Session& s, Ui& ui) { total_analysis_command(s, ui); };
@@ -50,22 +65,15 @@ MethodCli total_cli() {
         }
         return out.str();
     };
-    // The overview's rows and columns. A withdrawal time is unrounded; a code keeps the overview's
-    // text (">TMAX", WT infinit, ">" with the last unsafe time, "*******" for none).
     m.csv = [](const Session& s) {
         if (s.shell.total_done != 1) return std::string();
         std::vector<std::string> head = {"variant"};
         for (int col = 1; col <= 4; ++col) head.push_back(total_column_names[col]);
         std::string out = csv_row(head);
+        const auto cells = total_csv_cells(s);
         for (int row = 1; row <= 5; ++row) {
             std::vector<std::string> fields = {total_row_labels[row]};
-            for (int col = 1; col <= 4; ++col) {
-                const double v = s.total.at(row, col);
-                const bool is_code = v <= total_code_none || v == total_code_beyond_tmax ||
-                                     v == total_code_infinite || v == total_code_scpm_unsafe;
-                fields.push_back(row == 5 || !is_code ? csv_number(v)
-                                                      : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
-            }
+            fields.insert(fields.end(), cells[row - 1].begin(), cells[row - 1].end());
             out += csv_row(fields);
         }
         return out;
