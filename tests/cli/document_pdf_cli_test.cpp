@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/cli_runner.h"
+#include "support/command_output.h"
 
 namespace clearance::testing {
 namespace {
@@ -21,15 +22,6 @@ namespace fs = std::filesystem;
 std::string example(const std::string& name) { return std::string(CLEARANCE_EXAMPLES) + "/" + name; }
 std::string fixture(const std::string& name) { return std::string(CLEARANCE_TEST_DATA) + "/" + name; }
 
-std::string command_output(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
 
 bool have_poppler() { return std::system("command -v pdftotext >/dev/null 2>&1 && command -v pdfinfo >/dev/null 2>&1") == 0; }
 

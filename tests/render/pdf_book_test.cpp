@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/pdf_book.h"
+#include "support/command_output.h"
 
 namespace clearance {
 namespace {
@@ -18,15 +19,6 @@ namespace fs = std::filesystem;
 
 bool have_poppler() { return std::system("command -v pdftotext >/dev/null 2>&1") == 0; }
 
-std::string output_of(const std::string& command) {
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
-    pclose(p);
-    return out;
-}
 
 // The PDF written to a temporary file, for poppler to read.
 class PdfFile {
@@ -38,17 +30,17 @@ public:
         std::ofstream(path_, std::ios::binary) << bytes;
     }
     ~PdfFile() { fs::remove(path_); }
-    std::string text() const { return output_of("pdftotext -layout '" + path_.string() + "' - 2>/dev/null"); }
+    std::string text() const { return clearance::testing::command_output("pdftotext -layout '" + path_.string() + "' - 2>/dev/null"); }
     // The right end of the rightmost word of any page, in points.
     double rightmost() const {
-        const std::string html = output_of("pdftotext -bbox '" + path_.string() + "' - 2>/dev/null");
+        const std::string html = clearance::testing::command_output("pdftotext -bbox '" + path_.string() + "' - 2>/dev/null");
         static const std::regex x_max(R"re(xMax="([0-9.]+)")re");
         double most = 0;
         for (auto it = std::sregex_iterator(html.begin(), html.end(), x_max); it != std::sregex_iterator(); ++it)
             most = std::max(most, std::stod((*it)[1]));
         return most;
     }
-    int pages() const { return std::stoi("0" + output_of("pdfinfo '" + path_.string() + "' | sed -n 's/^Pages: *//p'")); }
+    int pages() const { return std::stoi("0" + clearance::testing::command_output("pdfinfo '" + path_.string() + "' | sed -n 's/^Pages: *//p'")); }
 
 private:
     fs::path path_;
