@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Uses the desktop application as a person would: starts the real clearance-gui on a virtual X
 # display, goes from the start window to the main window, opens an example through the file
-# browser, runs the Total Analysis from the Analysis menu, comes back, runs TTSC, and leaves with
-# Ctrl+Q; then starts it again as a file manager does, with the example named on the command line.
+# browser, runs the Total Analysis from the Analysis menu, comes back, runs TTSC, opens every
+# window of the Show menu but the individual plot, and leaves with Ctrl+Q; then starts it again as a file manager does, with the example named on the command line.
 # Screenshots of each stage go to OUT_DIR; each is checked for what it must show.
 #
 # Usage: tests/e2e/run.sh [--update-docs] [BUILD_DIR [OUT_DIR]]
@@ -178,6 +178,33 @@ sleep 2
 shot "$main" main-window-ttsc.png
 [ "$(red_pixels "$out/main-window-ttsc.png")" -gt "$(red_pixels "$out/main-window.png")" ] ||
   fail "no withdrawal-time curve in the plot after TTSC"
+
+# The windows of the Show menu, each shot and left through its own return item. The Show menu is
+# opened with Right, so its first item is highlighted and $1 Downs reach item $1 + 1. The return
+# item is clicked at x = $4 of the menu bar or, where the bar begins with a menu, reached by Right
+# $5 times from that menu.
+visit() {
+  local downs=$1 title=$2 name=$3 back_x=$4 back_right=${5:-0} keys=()
+  for _ in $(seq "$downs"); do keys+=(Down); done
+  step "Show > $title"
+  menu "$main" 2 "${keys[@]}" Return
+  local window
+  window=$(wait_window "$title" 10)
+  shot "$window" "$name"
+  if [ "$back_right" -eq 0 ]; then
+    click "$window" "$back_x" 9
+  else
+    menu "$window" "$back_right" Return
+  fi
+  main=$(wait_window '^ZEV Results Window' 10)
+  sleep 0.5
+}
+visit 0 '^ZEV Report Form' report-preview.png 22
+visit 1 '^Tabular representation' wt-list.png 60
+visit 2 '^Distribution of Times to safe' distribution.png 22
+visit 3 '^ZEV Data after Pre-processing' preprocessed.png 25
+visit 5 '^ZEV Regression Results' regression.png 25
+visit 6 '^ZEV Plot Window' total-plot.png 0 3
 
 quit_with_ctrl_q "$main"
 
