@@ -9,7 +9,8 @@ namespace clearance::cli {
 // What a method run left for the exit code. A run is refused when a check of the method stopped
 // it before it computed anything (its message box says why) or when it found no withdrawal time
 // it could state (not applicable: its status line says why, as SCLR does with too few good fits
-// or an undefined tolerance variance); "n.a.", " > TMAX", "WT infinit" and ">T" are results.
+// or an undefined tolerance variance); no safe time, beyond Tmax, a rising curve and SCPM's last
+// unsafe time are results.
 struct RunVerdict {
     bool refused = false;
     bool computed = false;  // the method got past its checks, so its texts and tables are filled in

@@ -28,6 +28,7 @@
 #include "gui/report_window.h"
 #include "gui/study_report_export.h"
 #include "gui/twips.h"
+#include "model/outcome_text.h"
 #include "reports/analysis_report.h"
 #include "reports/data_listings.h"
 #include "reports/document_titles.h"
@@ -108,14 +109,16 @@ MainWindow::~MainWindow() = default;
 void MainWindow::fit_panel() {
     if (!stretch_) return;
     // The three columns of boxes of the data panel and the result panel, each widened to its widest
-    // text; the widest result is a four-digit time with three decimals or "WT infinit".
+    // text; the widest result is a four-digit time with three decimals or one of the SCLR codes.
     struct BoxColumn {
         std::initializer_list<const char*> boxes;
         QStringList least;
     };
+    QStringList widest_results;
+    for (const std::string& t : widest_withdrawal_time_texts()) widest_results << QString::fromStdString(t);
     const BoxColumn columns[] = {{{"Text18", "Text10", "Text11", "Text12", "Text14"}, {}},
                                  {{"Text16", "Text4", "Text6", "Text7", "Text3"}, {}},
-                                 {{"Text17", "Text15"}, {"WT infinit", " > TMAX", "9999.999"}}};
+                                 {{"Text17", "Text15"}, widest_results}};
     std::vector<ColumnStretch::Column> extra;
     for (const BoxColumn& c : columns) {
         int needed = 0;

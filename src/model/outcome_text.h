@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "model/outcome.h"
 #include "model/session.h"
@@ -14,6 +15,10 @@ std::string method_name(Method m);
 // time point, or ">t" with the last unsafe time; SCLR to 3 decimals, " > TMAX" or WT infinit;
 // "" for a refused run and an SCLR run that was not applicable.
 std::string withdrawal_time_text(const Outcome& o);
+
+// The widest texts the withdrawal-time box can be asked to show, for sizing it: the SCLR codes and
+// a four-digit time with three decimals.
+std::vector<std::string> widest_withdrawal_time_texts();
 
 // Text of a Total Analysis cell of rows 1..4, as the overview and its print-out show it.
 std::string total_cell_text(double value, double scpm_last_unsafe_time);
