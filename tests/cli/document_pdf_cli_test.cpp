@@ -247,7 +247,7 @@ TEST_F(DocumentPdf, WtListColumnsStandUnderTheirHeadingsOnEveryPage) {
 }
 
 TEST_F(DocumentPdf, ALongSpeciesTextWrapsAtABlankAndStaysOnThePage) {
-    const std::string file = fixture("long_species.zev");
+    const std::string file = fixture("long_header_texts.zev");
     const std::vector<std::vector<std::string>> verbs = {
         {"report", file, "--method", "total"}, {"report", file, "--method", "ttsc"}, {"wtlist", file}, {"list", file}};
     for (const auto& args : verbs) {
