@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <vector>
+
 #include <CLI/CLI.hpp>
 
 namespace clearance::cli {
@@ -22,5 +25,12 @@ Runner add_wtlist_command(CLI::App& app);
 Runner add_plot_command(CLI::App& app);
 Runner add_import_command(CLI::App& app);
 Runner add_export_command(CLI::App& app);
+
+// Every verb registered on app, each with its subcommand, in the order `--help` lists them.
+struct Verb {
+    CLI::App* sub;
+    Runner run;
+};
+std::vector<Verb> add_every_verb(CLI::App& app);
 
 }  // namespace clearance::cli

@@ -1,6 +1,5 @@
 #include <csignal>
 #include <iostream>
-#include <map>
 
 #include "cli/cli_output.h"
 #include "cli/commands.h"
@@ -15,33 +14,18 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string(CLEARANCE_VERSION));
 
-    std::vector<std::pair<CLI::App*, Runner>> verbs;
-    auto add = [&](Runner (*adder)(CLI::App&)) {
-        std::size_t before = app.get_subcommands({}).size();
-        Runner run = adder(app);
-        auto subs = app.get_subcommands({});
-        if (subs.size() > before) verbs.emplace_back(subs.back(), std::move(run));
-    };
-    add(add_info_command);
-    add(add_factor_command);
-    add(add_analyze_command);
-    add(add_report_command);
-    add(add_list_command);
-    add(add_wtlist_command);
-    add(add_plot_command);
-    add(add_import_command);
-    add(add_export_command);
+    const std::vector<Verb> verbs = add_every_verb(app);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) return out.finish(app.exit(e), "");
         std::string names;
-        for (auto& v : verbs) names += (names.empty() ? "" : "|") + v.first->get_name();
+        for (const Verb& v : verbs) names += (names.empty() ? "" : "|") + v.sub->get_name();
         std::cerr << e.what() << "\n" << "usage: clearance <" << names << "> ... (see --help)\n";
         return out.finish(exit_usage, "");
     }
-    for (auto& [sub, run] : verbs)
-        if (sub->parsed()) return out.finish(run(), sub->get_name());
+    for (const Verb& v : verbs)
+        if (v.sub->parsed()) return out.finish(v.run(), v.sub->get_name());
     return out.finish(exit_usage, "");
 }

@@ -25,20 +25,7 @@ int run_verbs(const std::vector<std::string>& args) {
     using namespace clearance::cli;
     CLI::App app{"clearance"};
     app.require_subcommand(1);
-    std::vector<std::pair<CLI::App*, Runner>> verbs;
-    auto add = [&](Runner (*adder)(CLI::App&)) {
-        const std::size_t before = app.get_subcommands({}).size();
-        Runner run = adder(app);
-        auto subs = app.get_subcommands({});
-        if (subs.size() > before) verbs.emplace_back(subs.back(), std::move(run));
-    };
-    add(add_info_command);
-    add(add_factor_command);
-    add(add_analyze_command);
-    add(add_report_command);
-    add(add_list_command);
-    add(add_wtlist_command);
-    add(add_plot_command);
+    const std::vector<Verb> verbs = add_every_verb(app);
 
     std::vector<std::string> argv_text = {"clearance"};
     argv_text.insert(argv_text.end(), args.begin(), args.end());
@@ -50,8 +37,8 @@ int run_verbs(const std::vector<std::string>& args) {
         std::cerr << e.what() << "\n";
         return exit_usage;
     }
-    for (auto& [sub, run] : verbs)
-        if (sub->parsed()) return run();
+    for (const Verb& v : verbs)
+        if (v.sub->parsed()) return v.run();
     return exit_usage;
 }
 
