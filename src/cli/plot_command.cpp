@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cli/commands.h"
+#include "cli/analysis_run.h"
 #include "cli/method_cli.h"
 #include "cli/number_option.h"
 #include "cli/session_setup.h"
@@ -117,9 +118,6 @@ int run_plot(const PlotOptions& o) {
         return exit_usage;
     }
 
-    static const std::map<std::string, MethodCli (*)()> methods = {
-        {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}};
-
     auto session = std::make_unique<Session>();
     Session& s = *session;
     RecordingUi ui;
@@ -129,7 +127,7 @@ int run_plot(const PlotOptions& o) {
         set_scale_cmax(s, answer);
         for (const auto& m : answer.messages()) ui.message(m.text, m.title, m.icon);
     }
-    if (auto m = methods.find(o.method); m != methods.end()) m->second().run(s, ui);
+    if (o.method != "none") method_cli_for(o.method).run(s, ui);
 
     Drawing d;
     const bool drawn = draw_kind(s, ui, o, d);

@@ -2,10 +2,10 @@
 #include <ctime>
 #include <cctype>
 #include <iostream>
-#include <map>
 #include <memory>
 
 #include "cli/commands.h"
+#include "cli/analysis_run.h"
 #include "cli/method_cli.h"
 #include "cli/run_verdict.h"
 #include "cli/session_setup.h"
@@ -70,13 +70,11 @@ int run_report(const ReportOptions& o) {
         return exit_usage;
     }
     if (o.method == "study") return run_study_report(o);
-    static const std::map<std::string, MethodCli (*)()> methods = {
-        {"ttsc", ttsc_cli}, {"tsc", tsc_cli}, {"scpm", scpm_cli}, {"sclr", sclr_cli}, {"total", total_cli}};
 
     auto session = std::make_unique<Session>();
     RecordingUi ui;
     if (int rc = prepare_session(*session, ui, o.session); rc != exit_ok) return rc;
-    methods.at(o.method)().run(*session, ui);
+    method_cli_for(o.method).run(*session, ui);
     const RunVerdict verdict = judge_run(o.method, *session);
 
     std::optional<PrintDocument> doc;
