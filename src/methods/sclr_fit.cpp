@@ -23,8 +23,9 @@ const std::string slope_steep_text =
 // Attempts run with h = 1, 1/2, ..., 2^-14: the step is halved while it is still above this.
 constexpr double smallest_retried_step = 1e-4;
 
-void exclude_animal(SclrRecord& r, Ui& ui, int a, const std::string& text) {
+void exclude_animal(SclrRecord& r, Ui& ui, int a, SclrExclusion why, const std::string& text) {
     ui.message(text, program_message, MessageIcon::question);
+    r.sclr_exclusion(a) = why;
     r.attempt = 1;
     r.n_excluded += 1;
     r.sclr_slope(a) = 0;
@@ -33,10 +34,11 @@ void exclude_animal(SclrRecord& r, Ui& ui, int a, const std::string& text) {
 void fit_animal_with_attempts(const Dataset& ds, SclrRecord& r, Ui& ui, int a) {
     r.attempt = 1;
     r.fit_failed = -1;
+    r.sclr_exclusion(a) = SclrExclusion::none;
     double h = 1;
     for (;;) {
         if (sclr_points_above_loq(ds, a) < 3) {
-            exclude_animal(r, ui, a, too_few_points_text);
+            exclude_animal(r, ui, a, SclrExclusion::too_few_points, too_few_points_text);
             return;
         }
         fit_sclr_animal(ds, r, ui, a, h, r.attempt);
@@ -47,12 +49,12 @@ void fit_animal_with_attempts(const Dataset& ds, SclrRecord& r, Ui& ui, int a) {
             continue;
         }
         if (r.fit_failed == 1) {
-            exclude_animal(r, ui, a, fit_failed_text);
+            exclude_animal(r, ui, a, SclrExclusion::fit_failed, fit_failed_text);
             return;
         }
         switch (sclr_slope_verdict(r.sclr_slope(a))) {
-        case SclrSlopeVerdict::slope_zero: exclude_animal(r, ui, a, slope_zero_text); break;
-        case SclrSlopeVerdict::too_steep: exclude_animal(r, ui, a, slope_steep_text); break;
+        case SclrSlopeVerdict::slope_zero: exclude_animal(r, ui, a, SclrExclusion::slope_zero, slope_zero_text); break;
+        case SclrSlopeVerdict::too_steep: exclude_animal(r, ui, a, SclrExclusion::too_steep, slope_steep_text); break;
         case SclrSlopeVerdict::accepted: break;
         }
         return;

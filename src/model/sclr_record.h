@@ -6,6 +6,9 @@
 
 namespace clearance {
 
+// Why the fitting loop left an animal out of SCLR (its slope is then 0).
+enum class SclrExclusion { none, too_few_points, fit_failed, slope_zero, too_steep };
+
 // Per-animal SCLR fits and the tank tolerance stage. Animals are 1-based (slot 0 unused), table
 // rows 1..41.
 struct SclrRecord {
@@ -25,6 +28,7 @@ struct SclrRecord {
     PerAnimal sclr_c0_{};
     PerAnimal sclr_slope_{};
     PerAnimal sclr_ln_s_{};
+    std::array<SclrExclusion, L::max_animals + 1> sclr_exclusion_{};
 
     // State of the fitting loop: 1 when the current attempt met a numeric fault, -1 otherwise; the
     // attempt number; the iteration the last solver run reached (shown in the status line).
@@ -54,6 +58,8 @@ struct SclrRecord {
     double sclr_c0(int a) const { return sclr_c0_[a]; }
     double& sclr_slope(int a) { return sclr_slope_[a]; }
     double sclr_slope(int a) const { return sclr_slope_[a]; }
+    SclrExclusion& sclr_exclusion(int a) { return sclr_exclusion_[a]; }
+    SclrExclusion sclr_exclusion(int a) const { return sclr_exclusion_[a]; }
     double& sclr_ln_s(int a) { return sclr_ln_s_[a]; }
     double sclr_ln_s(int a) const { return sclr_ln_s_[a]; }
     double& sclr_animal_var(int a) { return sclr_animal_var_[a]; }

@@ -253,13 +253,15 @@ PrintDocument about_these_results_page() {
     return b.finish();
 }
 
-std::string sclr_exclusion_reason(const std::string& message) {
-    if (message.find("less then 3 points larger then LOQ") != std::string::npos)
-        return "fewer than 3 values above the LOQ";
-    if (message.rfind("slope zero", 0) == 0) return "the fitted slope is zero";
-    if (message.rfind("slope too steep", 0) == 0) return "the fitted slope is too steep";
-    if (message.rfind("fitting was not possible", 0) == 0) return "the fit did not converge";
-    return message;
+std::string sclr_exclusion_reason(SclrExclusion why) {
+    switch (why) {
+    case SclrExclusion::too_few_points: return "fewer than 3 values above the LOQ";
+    case SclrExclusion::slope_zero: return "the fitted slope is zero";
+    case SclrExclusion::too_steep: return "the fitted slope is too steep";
+    case SclrExclusion::fit_failed: return "the fit did not converge";
+    case SclrExclusion::none: break;
+    }
+    return "excluded from the fits";
 }
 
 }  // namespace clearance

@@ -52,6 +52,6 @@ const std::vector<std::string>& about_these_results_text();
 
 // Where the reason of an SCLR exclusion message is put in a few words ("fewer than 3 values above
 // the LOQ"); the message itself when it is none of the known ones.
-std::string sclr_exclusion_reason(const std::string& message);
+std::string sclr_exclusion_reason(SclrExclusion why);
 
 }  // namespace clearance

@@ -40,17 +40,12 @@ std::string words_of_run(const std::string& method, const Session& s) {
     return result_in_words(method, o.value, o.kind, o.message, last_unsafe, s.settings.tmax, animals);
 }
 
-// The SCLR exclusion messages come in the order of the animals, and an excluded animal keeps a
-// slope of 0.
-std::vector<StudyExclusion> exclusions_of_run(const Session& s, const RecordingUi& ui) {
-    std::vector<std::string> reasons;
-    for (const auto& m : ui.messages())
-        if (m.text.find("excluded from SCLR") != std::string::npos) reasons.push_back(sclr_exclusion_reason(m.text));
+// An excluded animal keeps a slope of 0, and the fits say why, also when they were made by an
+// earlier run and kept.
+std::vector<StudyExclusion> exclusions_of_run(const Session& s) {
     std::vector<StudyExclusion> out;
-    std::size_t next = 0;
     for (int a = 1; a <= s.dataset.ntot; ++a)
-        if (s.sclr.sclr_slope(a) == 0)
-            out.push_back({a, next < reasons.size() ? reasons[next++] : std::string("excluded from the fits")});
+        if (s.sclr.sclr_slope(a) == 0) out.push_back({a, sclr_exclusion_reason(s.sclr.sclr_exclusion(a))});
     return out;
 }
 
@@ -104,7 +99,7 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
                                   recorded_picture(main, main_plot_width, main_plot_height, palette::light_grey));
         if (m.name != std::string("SCLR")) continue;
         in.sclr_run = s;
-        in.excluded = exclusions_of_run(*s, ui);
+        in.excluded = exclusions_of_run(*s);
         RecordingUi plot_ui;
         if (choose_total_plot(*s, plot_ui)) {
             auto curves = std::make_shared<RecordingCanvas>();

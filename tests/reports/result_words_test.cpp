@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "reports/result_words.h"
+#include "shell/analysis_commands.h"
+#include "shell/file_commands.h"
+#include "support/scripted_ui.h"
 #include "reports/study_report.h"
 
 namespace clearance {
@@ -42,19 +46,35 @@ TEST(ResultWords, EveryOutcomeIsStatedInWords) {
 }
 
 TEST(StudyReport, ExclusionReasonsInAFewWords) {
-    EXPECT_EQ(sclr_exclusion_reason("fitting is not possible!!!, less then 3 points larger then LOQ, this animal will "
-                                    "be excluded from SCLR, analysis will continue"),
-              "fewer than 3 values above the LOQ");
-    EXPECT_EQ(sclr_exclusion_reason("slope zero fitting was not possible!!!, this animal will be excluded from SCLR, "
-                                    "analysis will continue"),
-              "the fitted slope is zero");
-    EXPECT_EQ(sclr_exclusion_reason("slope too steep fitting was not possible!!!, this animal will be excluded from "
-                                    "SCLR, analysis will continue"),
-              "the fitted slope is too steep");
-    EXPECT_EQ(sclr_exclusion_reason("fitting was not possible!!!, this animal will be excluded from SCLR, analysis "
-                                    "will continue"),
-              "the fit did not converge");
-    EXPECT_EQ(sclr_exclusion_reason("something new"), "something new");
+    EXPECT_EQ(sclr_exclusion_reason(SclrExclusion::too_few_points), "fewer than 3 values above the LOQ");
+    EXPECT_EQ(sclr_exclusion_reason(SclrExclusion::slope_zero), "the fitted slope is zero");
+    EXPECT_EQ(sclr_exclusion_reason(SclrExclusion::too_steep), "the fitted slope is too steep");
+    EXPECT_EQ(sclr_exclusion_reason(SclrExclusion::fit_failed), "the fit did not converge");
+}
+
+// The reason stays with the fits: a second SCLR run that keeps them shows no exclusion message,
+// yet the report still says why the animal is out.
+TEST(StudyReport, ExclusionReasonOutlivesTheRunThatFitted) {
+    auto s = std::make_unique<Session>();
+    testing::ScriptedUi ui;
+    ASSERT_TRUE(open_dataset_file(*s, ui, CLEARANCE_TEST_DATA "/sclr_one_animal_excluded.zev",
+                                  "sclr_one_animal_excluded.zev")
+                    .ok);
+    sclr_command(*s, ui);
+    ASSERT_EQ(s->sclr.n_excluded, 1);
+    testing::ScriptedUi again;
+    sclr_command(*s, again);
+    EXPECT_TRUE(again.message_texts().empty()) << "the fits were kept";
+    int excluded = 0;
+    for (int a = 1; a <= s->dataset.ntot; ++a) {
+        if (s->sclr.sclr_slope(a) != 0) {
+            EXPECT_EQ(s->sclr.sclr_exclusion(a), SclrExclusion::none) << a;
+            continue;
+        }
+        ++excluded;
+        EXPECT_EQ(sclr_exclusion_reason(s->sclr.sclr_exclusion(a)), "fewer than 3 values above the LOQ") << a;
+    }
+    EXPECT_EQ(excluded, 1);
 }
 
 TEST(StudyReport, AboutTheseResultsFitsTheTextForm) {
