@@ -6,14 +6,7 @@ namespace clearance {
 namespace {
 
 // A time as the reports round it ("#.###"), written as a reader writes it: 120 h, 0.5 h.
-std::string hours(double t) {
-    std::string s = format_3(t);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s.empty() || s == "-") s += "0";
-    if (s[0] == '.') s.insert(0, "0");
-    if (s.rfind("-.", 0) == 0) s.insert(1, "0");
-    return s + " h";
-}
+std::string hours(double t) { return plain_number(hash_rounded_value(t, 3)) + " h"; }
 
 std::string animal_list(const std::vector<int>& animals) {
     std::string out;

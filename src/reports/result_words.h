@@ -10,8 +10,9 @@ namespace clearance {
 // A method's result stated in words for the study report, including the negative ones:
 //   "withdrawal time 129.3 h"
 //   "no withdrawal time: animal 7 never falls below the MRL within the sampling period"
-//   "no withdrawal time: the limit reaches the MRL only beyond Tmax (120 h)"
-//   "no withdrawal time: the milk is still unsafe at the last sampling time; last unsafe time 96 h"
+//   "no withdrawal time: the tolerance limit reaches the MRL only beyond Tmax (120 h)"
+//   "no withdrawal time: the tolerance limit is above the MRL up to the last sampling time; last
+//    unsafe time 96 h"
 // The one place where outcomes become words; it takes plain values so that it does not depend on
 // how a method hands its outcome over. animals lists the animals an outcome names (those without a
 // safe time); status_text is the message of a refusal or the reason a method does not apply;
