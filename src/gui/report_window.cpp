@@ -67,10 +67,18 @@ void ReportPicture::draw_page(const PrintPage& page) {
 void ReportPicture::render() {
     const PrintDocument doc = one_page(page_);
     const QImage probe = blank_image(QSize(1, 1), 1);
-    const std::vector<LaidOutPage> laid_out = lay_out_document(doc, QFontMetricsF(font_, &probe));
+    const QFontMetricsF metrics(font_, &probe);
+    const std::vector<LaidOutPage> laid_out = lay_out_document(doc, metrics);
     content_height_ = laid_out.empty() ? 0 : laid_out.front().height;
+    content_width_ = 0;
+    if (!laid_out.empty())
+        for (const PlacedText& t : laid_out.front().texts)
+            content_width_ = std::max(content_width_, t.x + metrics.horizontalAdvance(t.text));
 
-    const QSize size(minimum_.width(), std::max(minimum_.height(), int(std::ceil(content_height_)) + px(120)));
+    // A line longer than the window's width (a long species or experiment text) widens the
+    // picture rather than running off its edge.
+    const QSize size(std::max(minimum_.width(), int(std::ceil(content_width_)) + px(240)),
+                     std::max(minimum_.height(), int(std::ceil(content_height_)) + px(120)));
     setFixedSize(size);
     image_ = blank_image(size, devicePixelRatioF());
     QtPrintSink(image_, font_).print_document(doc);
@@ -134,6 +142,9 @@ void ReportWindow::fit_picture() {
     const bool tall = picture_->content_height() + px(120) > client_h;
     const int bar = tall ? scroll_->verticalScrollBar()->sizeHint().width() : 0;
     picture_->set_minimum_picture_size(QSize(px(client_width) - bar, client_h));
+    // The window grows with a picture widened for a long line, so every line is seen whole.
+    scroll_->setFixedSize(std::max(px(client_width), picture_->width() + bar), client_h);
+    adjustSize();
 }
 
 QAction* ReportWindow::action(const char* name) const { return findChild<QAction*>(name); }

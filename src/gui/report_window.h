@@ -28,8 +28,10 @@ public:
 
     const PrintPage& page() const { return page_; }
     const QImage& image() const { return image_; }
-    // The height, in logical pixels, the drawn page takes from the top.
+    // The height, in logical pixels, the drawn page takes from the top, and the width from the left
+    // to the end of its longest line.
     double content_height() const { return content_height_; }
+    double content_width() const { return content_width_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -42,6 +44,7 @@ private:
     QImage image_;
     QSize minimum_{0, 0};
     double content_height_ = 0;
+    double content_width_ = 0;
 };
 
 // "ZEV Report Form": the two preview pages of the analysis report. A page shows the records as

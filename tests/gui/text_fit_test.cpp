@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTest>
 #include <cmath>
 
@@ -148,6 +149,13 @@ TEST_F(TextFit, MainWindowAndItsResultWindows) {
 
     main().action("rep_pre")->trigger();
     expect_all_fits(main().report_window(), "fit_report_preview");
+    // The report draws its lines into a picture of its own: each line, the long species and the
+    // number of animals at its end included, lies inside the part of the picture the window shows.
+    if (auto* r = main().report_window()) {
+        auto* scroll = r->findChild<QScrollArea*>("report_workspace");
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_LE(r->picture()->content_width(), scroll->viewport()->width()) << "a report line runs off the window";
+    }
 
     main().action("file_list")->trigger();
     expect_all_fits(main().editor_window(), "fit_editor");
