@@ -10,6 +10,8 @@ namespace clearance {
 std::unique_ptr<AnalysisResult> analyze(const Dataset& ds, const AnalysisOptions& asked) {
     AnalysisOptions o = asked;
     if (!(o.options.tmax > 0)) o.options.tmax = default_tmax(ds.max_time);
+    o.options.fits = o.fits;
+    o.options.factor = o.factor;
     auto r = std::make_unique<AnalysisResult>();
     r->method = o.method;
     RecordingUi ui;

@@ -30,6 +30,10 @@ struct AnalysisOptions {
     // Pre-processing, confidence, animals per tank, Tmax. A Tmax of 0 or less takes the time frame
     // opening the file sets (from the dataset's last sampling time), as the desktop program does.
     MethodOptions options = {true, true, 1, z_conf_95, 1, 0};
+    // How SCPM and SCLR fit censored series and which tolerance factor the methods take; these
+    // two decide, whatever options.fits and options.factor hold.
+    Fits fits = Fits::ml;
+    Factor factor = Factor::specified;
 };
 
 // A message box the run would have shown.

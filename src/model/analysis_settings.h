@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/fit_choices.h"
+
 namespace clearance {
 
 // Analysis and display settings shared by every command.
@@ -12,6 +14,8 @@ struct AnalysisSettings {
     int use_monotonic = 0;  // +1 / -1 once a method has run
     int use_lognormal = 0;  // +1 / -1 once a method has run
     double wt_result = 0;
+    Fits fits = Fits::ml;               // censored fits of SCPM and SCLR
+    Factor factor = Factor::specified;  // tolerance factor of every method
 };
 
 inline constexpr double z_conf_95 = 1.6449;

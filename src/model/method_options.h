@@ -13,6 +13,8 @@ struct MethodOptions {
     double z_conf = z_conf_95;
     double animals_per_tank = 1;
     double tmax = 50;  // time frame of the SCLR search
+    Fits fits = Fits::ml;
+    Factor factor = Factor::specified;
 };
 
 }  // namespace clearance

@@ -28,6 +28,8 @@ MethodOptions method_options(const Session& s) {
     o.z_conf = s.settings.z_conf;
     o.animals_per_tank = s.settings.animals_per_tank;
     o.tmax = s.settings.tmax;
+    o.fits = s.settings.fits;
+    o.factor = s.settings.factor;
     return o;
 }
 
