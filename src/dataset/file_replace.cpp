@@ -70,7 +70,20 @@ std::string temporary_name(const std::string& target_name, const std::string& ta
     return "." + head + tail;
 }
 
+ReplaceCalls& active_calls() {
+    static ReplaceCalls calls = system_replace_calls();
+    return calls;
+}
+
 }  // namespace
+
+ReplaceCalls system_replace_calls() { return {::fsync, ::rename}; }
+
+ReplaceCalls set_replace_calls(ReplaceCalls calls) {
+    const ReplaceCalls before = active_calls();
+    active_calls() = calls;
+    return before;
+}
 
 ReplaceResult replace_file(const std::string& path, std::string_view bytes) {
     if (path.empty()) return {false, "no file name given"};
@@ -135,11 +148,12 @@ ReplaceResult replace_file(const std::string& path, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0 && errno != EINVAL) return fail("cannot write " + path);
+    // EINVAL: the file system has no means to sync (some network mounts); the bytes are written.
+    if (active_calls().fsync(fd) != 0 && errno != EINVAL) return fail("cannot write " + path);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail("cannot write " + path);
-    if (::rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace " + path);
+    if (active_calls().rename(temp.c_str(), target.c_str()) != 0) return fail("cannot replace " + path);
     return {true, ""};
 }
 

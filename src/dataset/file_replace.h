@@ -21,4 +21,15 @@ struct ReplaceResult {
 // program writes (datasets, documents, plots, tables) goes through here.
 ReplaceResult replace_file(const std::string& path, std::string_view bytes);
 
+// The two calls that make a save real: fsync puts the temporary file's bytes on the disk before the
+// rename puts it under the name. Either failing is a failed save. Tests plant failures through
+// set_replace_calls; the program never changes them.
+struct ReplaceCalls {
+    int (*fsync)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+ReplaceCalls system_replace_calls();
+// Makes replace_file use calls from now on; returns the calls used before.
+ReplaceCalls set_replace_calls(ReplaceCalls calls);
+
 }  // namespace clearance

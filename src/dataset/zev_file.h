@@ -25,7 +25,9 @@ struct ReadResult {
 // these fail: a count that is not a whole number, outside its capacity (ntot 0..50, repl and
 // n_repl 1..3, n_samples 1..50, n_milkings 0..50), a number that is not finite or larger in
 // magnitude than 1.79769313486231E+308 (its 15-digit text would not read back), a time <= 0 and a
-// line longer than zev_max_line_bytes. Lines after the last concentration are ignored.
+// line longer than zev_max_line_bytes, and a last value without its line end ("the file ends inside its
+// last value": the file was cut, and the part of a number left would read as a shorter number).
+// Lines after the last concentration are ignored.
 ReadResult read_dataset(const std::string& path, const std::string& name, Dataset& ds);
 
 // Parses file contents (the bytes of a .zev file) into ds; the same rules as read_dataset, except

@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "dataset/dataset_test_support.h"
 #include "dataset/file_replace.h"
@@ -209,6 +211,82 @@ TEST(FileReplace, NamesUpToTheLongestTheFolderTakesAreSaved) {
         }
         EXPECT_EQ(dir.entries(), std::vector<std::string>{name}) << "no temporary file is left behind";
         fs::remove(target);
+    }
+}
+
+// The planted calls: they note the order in which a save makes them and fail on demand.
+struct CallLog {
+    std::vector<std::string> calls;
+    int fsync_errno = 0;
+    int rename_errno = 0;
+};
+CallLog call_log;
+
+int logged_fsync(int fd) {
+    call_log.calls.push_back("fsync");
+    if (call_log.fsync_errno != 0) {
+        errno = call_log.fsync_errno;
+        return -1;
+    }
+    return ::fsync(fd);
+}
+int logged_rename(const char* from, const char* to) {
+    call_log.calls.push_back("rename");
+    if (call_log.rename_errno != 0) {
+        errno = call_log.rename_errno;
+        return -1;
+    }
+    return ::rename(from, to);
+}
+
+class PlantedCalls {
+public:
+    PlantedCalls(int fsync_errno, int rename_errno) {
+        call_log = CallLog{{}, fsync_errno, rename_errno};
+        before_ = set_replace_calls({logged_fsync, logged_rename});
+    }
+    ~PlantedCalls() { set_replace_calls(before_); }
+
+private:
+    ReplaceCalls before_;
+};
+
+// A save syncs the bytes before it renames, and a failure of either is a failed save with the
+// system's reason: the old file keeps its contents and no temporary file is left.
+TEST(FileReplace, AFailedSyncOrRenameIsAFailedSaveAndTheOldFileStays) {
+    struct Case {
+        const char* name;
+        int fsync_errno, rename_errno;
+        bool ok;
+        std::vector<std::string> calls;
+        std::string reason_start;
+    };
+    const std::vector<Case> cases = {
+        {"both work", 0, 0, true, {"fsync", "rename"}, ""},
+        {"the sync fails", EIO, 0, false, {"fsync"}, "cannot write "},
+        {"the disk is full at the sync", ENOSPC, 0, false, {"fsync"}, "cannot write "},
+        {"the rename fails", 0, EIO, false, {"fsync", "rename"}, "cannot replace "},
+        {"a sync the file system cannot do is no failure", EINVAL, 0, true, {"fsync", "rename"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder dir;
+        const std::string target = dir.file("data.zev");
+        write_bytes(target, "old contents\r\n");
+        ReplaceResult r;
+        {
+            PlantedCalls planted(c.fsync_errno, c.rename_errno);
+            r = replace_file(target, new_bytes);
+        }
+        EXPECT_EQ(r.ok, c.ok) << r.reason;
+        EXPECT_EQ(call_log.calls, c.calls);
+        EXPECT_EQ(read_bytes(target), c.ok ? new_bytes : "old contents\r\n");
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"data.zev"});
+        if (!c.ok) {
+            EXPECT_EQ(r.reason.rfind(c.reason_start + target + ": ", 0), 0u) << r.reason;
+            const int err = c.fsync_errno != 0 ? c.fsync_errno : c.rename_errno;
+            EXPECT_NE(r.reason.find(std::strerror(err)), std::string::npos) << r.reason;
+        }
     }
 }
 

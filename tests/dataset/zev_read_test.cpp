@@ -146,12 +146,40 @@ TEST(ZevRead, ToleratedForms) {
     lines[19] = "310,0";       // decimal comma
     lines.back() = "6";
     const std::string edited = zev(lines);
-    for (const std::string& variant : {edited, edited + "notes typed after the data\r\n",
-                                       edited.substr(0, edited.size() - 2)}) {
+    for (const std::string& variant : {edited, edited + "notes typed after the data\r\n", edited + "\r\n\r\n",
+                                       edited.substr(0, edited.size() - 1)}) {
         auto ds = std::make_unique<Dataset>();
         ReadResult r = parse_dataset(variant, *ds);
         ASSERT_TRUE(r.ok) << r.reason;
         expect_same_dataset(*ds, *reference);
+    }
+}
+
+// A file cut anywhere is refused or, cut only inside the line end of its last value, reads as the
+// whole file: never a shorter number (0.397 read as 0.3), never a sample less.
+TEST(ZevRead, EveryCutOfAFileIsRefusedOrReadWhole) {
+    for (const std::string file : {std::string(CLEARANCE_EXAMPLES) + "/duplicate.zev",
+                                   std::string(CLEARANCE_EXAMPLES) + "/triplicate_missing_sample.zev"}) {
+        SCOPED_TRACE(file);
+        const std::string whole = read_bytes(file);
+        ASSERT_EQ(whole.substr(whole.size() - 2), "\r\n");
+        auto reference = std::make_unique<Dataset>();
+        ASSERT_TRUE(parse_dataset(whole, *reference).ok);
+        const int last_line = static_cast<int>(crlf_lines(whole).size());
+        const std::size_t last_start = whole.rfind("\r\n", whole.size() - 3) + 2;
+        for (std::size_t n = 0; n < whole.size(); ++n) {
+            SCOPED_TRACE(n);
+            auto ds = std::make_unique<Dataset>();
+            const ReadResult r = parse_dataset(whole.substr(0, n), *ds);
+            if (n == whole.size() - 1) {  // only the LF is missing: the CR still ends the value
+                ASSERT_TRUE(r.ok) << r.reason;
+                expect_same_dataset(*ds, *reference);
+                continue;
+            }
+            ASSERT_FALSE(r.ok);
+            if (n > last_start)  // inside the last value, or between it and its line end
+                EXPECT_EQ(r.reason, "line " + std::to_string(last_line) + ": the file ends inside its last value");
+        }
     }
 }
 
