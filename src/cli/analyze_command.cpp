@@ -24,6 +24,7 @@ struct AnalyzeOptions {
 
 int run_analyze(const AnalyzeOptions& o) {
     if (!o.more_files.empty()) {
+        if (int rc = check_session_settings(o.session); rc != exit_ok) return rc;
         std::vector<std::string> files = {o.session.file};
         files.insert(files.end(), o.more_files.begin(), o.more_files.end());
         return run_batch_analyze({o.session, files, o.method, o.json, o.csv});

@@ -20,26 +20,39 @@ constexpr int largest_n = 100000;
 constexpr int largest_exact_df = 100;
 
 struct FactorOptions {
-    int n = 0;
+    // Read as numbers and judged here, so that a value beyond the limit is told the limit.
+    double n = 0;
     int confidence = 95;
-    int tank = 1;
+    double tank = 1;
     bool json = false;
 };
 
-int run_factor(const FactorOptions& o) {
-    if (o.n < 2) {
+int run_factor(const FactorOptions& options) {
+    if (options.n != std::floor(options.n)) {
+        std::cerr << "clearance factor: N must be a whole number of values\n";
+        return exit_usage;
+    }
+    if (options.tank != std::floor(options.tank) || options.tank < 1) {
+        std::cerr << "clearance factor: --tank must be a whole number of animals, at least 1\n";
+        return exit_usage;
+    }
+    if (options.n < 2) {
         std::cerr << "clearance factor: N must be at least 2 (a tolerance factor needs a standard "
                      "deviation, and one value has none)\n";
         return exit_usage;
     }
-    if (o.n > largest_n) {
+    if (options.n > largest_n) {
         std::cerr << "clearance factor: N must be at most " << largest_n << "\n";
         return exit_usage;
     }
-    if (o.tank < 1) {
-        std::cerr << "clearance factor: --tank must be a whole number of animals, at least 1\n";
+    if (options.tank > largest_n) {
+        std::cerr << "clearance factor: --tank must be at most " << largest_n << "\n";
         return exit_usage;
     }
+    struct {
+        int n, confidence, tank;
+        bool json;
+    } const o{static_cast<int>(options.n), options.confidence, static_cast<int>(options.tank), options.json};
 
     const double z_conf = o.confidence == 99 ? z_conf_99 : z_conf_95;
     const int df = o.n - 1;

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <iostream>
 #include <optional>
 
@@ -59,12 +60,30 @@ struct ExportOptions {
     std::string output;
 };
 
+// A table is written only where it was asked for: a .csv name or standard output, never a .zev
+// or a document name that would later be taken for one.
+bool csv_name(const std::string& name) {
+    if (name.size() < 4) return false;
+    std::string tail = name.substr(name.size() - 4);
+    for (char& c : tail) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".csv";
+}
+
 int run_export(const ExportOptions& o) {
+    if (o.output != "-" && !csv_name(o.output)) {
+        std::cerr << "clearance export: " << o.output
+                  << ": the table is written as CSV (a name ending in .csv, or - for standard output)\n";
+        return exit_usage;
+    }
     auto ds = std::make_unique<Dataset>();
     const ReadResult r = read_dataset(o.file, o.file, *ds);
     if (!r.ok) {
         std::cerr << "file does not exist\n" << o.file << ": " << r.reason << "\n";
         return exit_unreadable;
+    }
+    if (o.output == "-") {
+        std::cout << format_csv(*ds);
+        return exit_ok;
     }
     const ReplaceResult w = export_csv(*ds, o.output);
     if (!w.ok) {
@@ -95,7 +114,7 @@ Runner add_export_command(CLI::App& app) {
     auto o = std::make_shared<ExportOptions>();
     CLI::App* sub = app.add_subcommand("export", "write a .zev dataset as a CSV table (long layout)");
     sub->add_option("file", o->file, "the .zev dataset")->required();
-    sub->add_option("-o,--output", o->output, "the CSV file to write")->required();
+    sub->add_option("-o,--output", o->output, "the CSV file to write (FILE.csv), or - for standard output")->required();
     return [o] { return run_export(*o); };
 }
 

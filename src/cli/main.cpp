@@ -3,6 +3,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/commands.h"
+#include "cli/output_guard.h"
 
 int main(int argc, char** argv) {
     using namespace clearance::cli;
@@ -26,6 +27,9 @@ int main(int argc, char** argv) {
         return out.finish(exit_usage, "");
     }
     for (const Verb& v : verbs)
-        if (v.sub->parsed()) return out.finish(v.run(), v.sub->get_name());
+        if (v.sub->parsed()) {
+            if (int rc = check_output_against_inputs(*v.sub); rc != exit_ok) return out.finish(rc, v.sub->get_name());
+            return out.finish(v.run(), v.sub->get_name());
+        }
     return out.finish(exit_usage, "");
 }

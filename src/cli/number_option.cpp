@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "text/number_reader.h"
 
@@ -48,14 +49,22 @@ bool read_option_number(const std::string& text, double& value) {
     return true;
 }
 
+std::string option_number_text(double value) {
+    // A whole number stays in digits ("100000", not "1e+05"), so an option read as an integer
+    // takes it; others as the shortest text that reads back.
+    char buffer[64];
+    const auto r = std::fabs(value) < 1e15 && value == std::floor(value)
+                       ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
+                       : std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
 CLI::Validator number_text() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0;
             if (!read_option_number(text, value)) return "invalid number!!!";
-            char buffer[64];
-            const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-            text.assign(buffer, r.ptr);
+            text = option_number_text(value);
             return "";
         },
         "NUMBER", "number");

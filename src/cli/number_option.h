@@ -13,6 +13,10 @@ namespace clearance::cli {
 // The value is handed on as the shortest text that reads back as the same double.
 CLI::Validator number_text();
 
+// The text an option value is handed on as: digits for a whole number below 1e15, else the
+// shortest text that reads back as the same double.
+std::string option_number_text(double value);
+
 // Whether text is such a number; its value in value.
 bool read_option_number(const std::string& text, double& value);
 

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -122,11 +123,9 @@ int run_plot(const PlotOptions& o) {
     Session& s = *session;
     RecordingUi ui;
     if (int rc = prepare_session(s, ui, o.session); rc != exit_ok) return rc;
-    if (o.log_cmax) {
-        AnswerUi answer(plain_number(*o.log_cmax));
-        set_scale_cmax(s, answer);
-        for (const auto& m : answer.messages()) ui.message(m.text, m.title, m.icon);
-    }
+    if (!apply_setting(s, o.log_cmax, set_scale_cmax, "--log-cmax",
+                       [&](const Session& t) { return t.settings.scale_cmax == std::floor(*o.log_cmax); }))
+        return exit_usage;
     if (o.method != "none") method_cli_for(o.method).run(s, ui);
 
     Drawing d;

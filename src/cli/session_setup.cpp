@@ -1,7 +1,9 @@
 #include "cli/session_setup.h"
 
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/number_option.h"
@@ -27,13 +29,24 @@ private:
     std::string answer_;
 };
 
-void apply(Session& s, RecordingUi& ui, const std::optional<double>& value,
-           SettingResult (*command)(Session&, Ui&)) {
-    if (!value) return;
+}  // namespace
+
+bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, Ui&),
+                   const std::string& option, const std::function<bool(const Session&)>& taken) {
+    if (!value) return true;
     AnswerUi answer(plain_number(*value));
     command(s, answer);
-    for (const auto& m : answer.messages()) ui.message(m.text, m.title, m.icon);
+    // An option is what the user asked for: a value the command refuses, or drops without a word
+    // (a Tmax below 10), is a usage error, never a run with the value from before.
+    std::string why;
+    for (const auto& m : answer.messages()) why += (why.empty() ? "" : "; ") + m.text;
+    if (why.empty() && !taken(s)) why = "the value is not taken";
+    if (why.empty()) return true;
+    std::cerr << "clearance: " << option << " " << option_number_text(*value) << ": " << why << "\n";
+    return false;
 }
+
+namespace {
 
 }  // namespace
 
@@ -48,6 +61,25 @@ void add_session_options(CLI::App& sub, SessionOptions& o) {
     sub.add_flag("--normal", o.normal, "clear the lognormal check box (normal model)");
 }
 
+namespace {
+
+int apply_settings(Session& s, const SessionOptions& o) {
+    const auto any = [](const Session&) { return true; };
+    if (!apply_setting(s, o.tmax, set_tmax, "--tmax",
+                       [&](const Session& t) { return t.settings.tmax == *o.tmax; }) ||
+        !apply_setting(s, o.mrl, set_mrl, "--mrl", any) || !apply_setting(s, o.loq, set_loq, "--loq", any) ||
+        !apply_setting(s, o.tank, set_animals_per_tank, "--tank", any))
+        return exit_usage;
+    return exit_ok;
+}
+
+}  // namespace
+
+int check_session_settings(const SessionOptions& o) {
+    auto scratch = std::make_unique<Session>();
+    return apply_settings(*scratch, o);
+}
+
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
     std::string name = std::filesystem::path(o.file).filename().string();
     ReadResult r = open_dataset_file(s, ui, o.file, name);
@@ -55,10 +87,7 @@ int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
         std::cerr << "file does not exist\n" << o.file << ": " << r.reason << "\n";
         return exit_unreadable;
     }
-    apply(s, ui, o.tmax, set_tmax);
-    apply(s, ui, o.mrl, set_mrl);
-    apply(s, ui, o.loq, set_loq);
-    apply(s, ui, o.tank, set_animals_per_tank);
+    if (int rc = apply_settings(s, o); rc != exit_ok) return rc;
     if (o.confidence == 99) choose_confidence(s, 2);
     if (o.no_monotonic) toggle_monotonic(s);
     if (o.normal) toggle_lognormal(s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "reports/print_document.h"
 #include "model/recording_ui.h"
 #include "model/session.h"
+#include "shell/settings_commands.h"
 
 namespace clearance::cli {
 
@@ -24,9 +26,19 @@ struct SessionOptions {
 
 void add_session_options(CLI::App& sub, SessionOptions& o);
 
-// Reads the file and applies the settings; returns exit_ok, or exit_unreadable after printing
-// "file does not exist" and the reason on standard error.
+// Reads the file and applies the settings; returns exit_ok, exit_unreadable after printing
+// "file does not exist" and the reason on standard error, or exit_usage for a refused setting.
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
+
+// Runs a Set command with value as its typed answer. A value the command refuses (its message) or
+// does not take (taken is false afterwards) is said on standard error with the option's name, and
+// the result is false: the verb then ends with exit_usage instead of running with another value.
+bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, Ui&),
+                   const std::string& option, const std::function<bool(const Session&)>& taken);
+
+// The settings of o tried on an empty session, before a batch reads any file: exit_ok, or
+// exit_usage after saying which option was refused.
+int check_session_settings(const SessionOptions& o);
 
 // Checks the -o name of a verb that prints a document: none (standard output), or a name ending
 // in .txt or .pdf. Otherwise says so on standard error and returns exit_usage.

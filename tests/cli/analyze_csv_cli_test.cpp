@@ -224,18 +224,31 @@ TEST(AnalyzeCsv, RefusedMethodWritesNoTableAndFails) {
     }
 }
 
-TEST(AnalyzeCsv, RefusedSettingIsReportedBesideTheOutput) {
-    // The refused tank size leaves the file's value in force, so no output may look as if it had
-    // been used without a word; the word goes to standard error, where no reader of the table sees it.
-    for (const std::vector<std::string>& output : {std::vector<std::string>{"--csv"}, {"--json"}, {}}) {
-        std::vector<std::string> args = {"analyze", example("duplicate.zev"), "--tank", "0"};
-        args.insert(args.end(), output.begin(), output.end());
-        SCOPED_TRACE(nlohmann::json(output).dump());
-        const CliResult r = run_cli(args);
-        EXPECT_EQ(r.exit_code, 0);
-        EXPECT_NE(r.err.find("message: Number Animals/tank must be >1 !!!"), std::string::npos) << r.err;
-        EXPECT_EQ(r.out.find("Animals/tank"), std::string::npos);
-    }
+// A setting the program refuses is a usage error with the program's own message, in every output
+// mode and for a batch too: a run with the value from the file would look as if it had been used.
+TEST(AnalyzeCsv, RefusedSettingIsAUsageErrorAndNothingIsComputed) {
+    struct Case {
+        std::vector<std::string> setting;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--tank", "0"}, "clearance: --tank 0: Number Animals/tank must be >1 !!!"},
+        {{"--tank", "-1"}, "clearance: --tank -1: Number Animals/tank must be >1 !!!"},
+        {{"--tmax", "5"}, "clearance: --tmax 5: the value is not taken"},
+        {{"--loq", "-2"}, "clearance: --loq -2: LOQ must be >0!!!"},
+    };
+    for (const Case& c : cases)
+        for (const std::vector<std::string>& output :
+             {std::vector<std::string>{"--csv"}, {"--json"}, {}, {example("single_below_loq.zev")}}) {
+            std::vector<std::string> args = {"analyze", example("duplicate.zev")};
+            args.insert(args.end(), c.setting.begin(), c.setting.end());
+            args.insert(args.end(), output.begin(), output.end());
+            SCOPED_TRACE(nlohmann::json(args).dump());
+            const CliResult r = run_cli(args);
+            EXPECT_EQ(r.exit_code, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(c.message + "\n"), std::string::npos) << r.err;
+        }
 }
 
 TEST(AnalyzeCsv, CsvAndJsonTogetherIsAUsageError) {

@@ -70,6 +70,24 @@ TEST(FactorCli, RefusesWhatHasNoFactorWithExitTwo) {
     }
     const CliResult one = run_cli({"factor", "1"});
     EXPECT_NE(one.err.find("N must be at least 2"), std::string::npos) << one.err;
+    for (const std::string n : {"100001", "1e6", "1e300"}) {
+        const CliResult above = run_cli({"factor", n});
+        EXPECT_EQ(above.err, "clearance factor: N must be at most 100000\n") << n;
+    }
+}
+
+// The stated limit is a limit, not a number the option reader cannot take: 100000 in any of its
+// spellings gives a factor.
+TEST(FactorCli, TheLargestNGivesAFactor) {
+    for (const std::string n : {"100000", "1e5", "100000.0", "1E+05"}) {
+        SCOPED_TRACE(n);
+        const CliResult r = run_cli({"factor", n, "--json"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["n"], 100000);
+        EXPECT_EQ(j["df"], 99999);
+        EXPECT_GT(j["k"].get<double>(), 0);
+    }
 }
 
 TEST(FactorCli, WarnsWhereTheFactorComesFromTheApproximation) {

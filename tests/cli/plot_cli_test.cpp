@@ -180,6 +180,17 @@ TEST_F(PlotCli, FormatsOtherThanSvgPngAndPdfAndMissingInputsAreUsageErrors) {
     const CliResult missing = run_cli({"plot", out("missing.zev"), "-o", out("m.svg")});
     EXPECT_EQ(missing.exit_code, 3);
 
+    // An axis top the Set command refuses is refused here too, before anything is drawn.
+    for (const auto& [value, why] : std::vector<std::pair<std::string, std::string>>{
+             {"1e300", "invalid number!!!"}, {"0", "log Cmax must be >0!!!"}, {"-3", "log Cmax must be >0!!!"}}) {
+        SCOPED_TRACE(value);
+        const CliResult r = run_cli({"plot", cows_, "--log-cmax", value, "-o", out("c.svg")});
+        EXPECT_EQ(r.exit_code, 2);
+        EXPECT_EQ(r.err.rfind("clearance: --log-cmax ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(": " + why + "\n"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(out("c.svg")));
+    }
+
     const CliResult unwritable = run_cli({"plot", cows_, "-o", out("no/such/folder/p.svg")});
     EXPECT_EQ(unwritable.exit_code, 1);
     EXPECT_NE(unwritable.err.find("no/such/folder/p.svg"), std::string::npos) << unwritable.err;
