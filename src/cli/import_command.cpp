@@ -16,6 +16,7 @@ struct ImportOptions {
     std::string output;
     std::optional<std::string> exp_no, date, species;
     std::optional<double> mrl, loq, cv;
+    std::string empty;  // "", "censored" or "not-taken"
 };
 
 int run_import(const ImportOptions& o) {
@@ -35,11 +36,19 @@ int run_import(const ImportOptions& o) {
     given.mrl = o.mrl;
     given.loq = o.loq;
     given.cv_method = o.cv;
-    const CsvImport in = import_csv(text, given);
+    const EmptyCells empty = o.empty == "censored"    ? EmptyCells::censored
+                             : o.empty == "not-taken" ? EmptyCells::not_taken
+                                                      : EmptyCells::refuse;
+    const CsvImport in = import_csv(text, given, empty);
     if (!in.ok) {
         std::cerr << "clearance import: " << o.table << ": " << in.reason << "\n";
         if (in.line == 0 && in.reason.find("not given") != std::string::npos)
             std::cerr << "(the --mrl, --loq and --cv options give the values beside the table)\n";
+        if (empty == EmptyCells::refuse && in.empty_cells > 0 && in.line == in.first_empty_line &&
+            in.column == in.first_empty_column)
+            std::cerr << "(--empty censored reads the " << in.empty_cells
+                      << (in.empty_cells == 1 ? " empty cell" : " empty cells")
+                      << " as below the LOQ, half the LOQ; --empty not-taken leaves them out, as *)\n";
         return exit_failure;
     }
     const ReplaceResult w = replace_file(absolute_dataset_path(o.output), in.zev_bytes);
@@ -50,8 +59,7 @@ int run_import(const ImportOptions& o) {
     const Dataset& ds = *in.dataset;
     std::cout << o.output << ": " << ds.ntot << " animals, " << ds.n_milkings << " milkings at most, "
               << (ds.repl == 1 ? "single" : ds.repl == 2 ? "duplicate" : "triplicate") << " replicates; layout "
-              << csv_layout_name(in.layout) << "; " << in.censored_replaced
-              << (in.censored_replaced == 1 ? " censored cell" : " censored cells") << " set to half the LOQ\n";
+              << csv_layout_name(in.layout) << "; " << import_counts_text(in) << "\n";
     return exit_ok;
 }
 
@@ -107,6 +115,10 @@ Runner add_import_command(CLI::App& app) {
     sub->add_option("--mrl", o->mrl, "maximum residue limit (replaces \"# mrl:\")");
     sub->add_option("--loq", o->loq, "limit of quantification (replaces \"# loq:\")");
     sub->add_option("--cv", o->cv, "CV of the method, -1 to compute it from the replicates (replaces \"# cv:\")");
+    sub->add_option("--empty", o->empty,
+                    "what empty concentration cells are: censored (below the LOQ, stored as half the LOQ) or "
+                    "not-taken (left out, as *); without it a table with empty cells is refused")
+        ->check(CLI::IsMember({"censored", "not-taken"}));
     return [o] { return run_import(*o); };
 }
 

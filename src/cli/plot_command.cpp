@@ -124,7 +124,8 @@ int run_plot(const PlotOptions& o) {
     RecordingUi ui;
     if (int rc = prepare_session(s, ui, o.session); rc != exit_ok) return rc;
     if (!apply_setting(s, o.log_cmax, set_scale_cmax, "--log-cmax",
-                       [&](const Session& t) { return t.settings.scale_cmax == std::floor(*o.log_cmax); }))
+                       [&](const Session& t) { return t.settings.scale_cmax == std::floor(*o.log_cmax); },
+                       "the value is refused"))
         return exit_usage;
     if (o.method != "none") method_cli_for(o.method).run(s, ui);
 

@@ -1,5 +1,6 @@
 #include "cli/session_setup.h"
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -32,21 +33,36 @@ private:
 }  // namespace
 
 bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, Ui&),
-                   const std::string& option, const std::function<bool(const Session&)>& taken) {
+                   const std::string& option, const std::function<bool(const Session&)>& taken,
+                   const std::string& not_taken_why) {
     if (!value) return true;
     AnswerUi answer(plain_number(*value));
     command(s, answer);
-    // An option is what the user asked for: a value the command refuses, or drops without a word
-    // (a Tmax below 10), is a usage error, never a run with the value from before.
+    // An option is what the user asked for: a value the command does not take (a tank of 0, a Tmax
+    // below 10) is a usage error, never a run with the value from before. A value it takes and
+    // then refuses (an LOQ of 0) is the method's to refuse, as in the main window.
+    if (taken(s)) return true;
     std::string why;
     for (const auto& m : answer.messages()) why += (why.empty() ? "" : "; ") + m.text;
-    if (why.empty() && !taken(s)) why = "the value is not taken";
-    if (why.empty()) return true;
+    if (why.empty()) why = not_taken_why;
     std::cerr << "clearance: " << option << " " << option_number_text(*value) << ": " << why << "\n";
     return false;
 }
 
 namespace {
+
+int apply_settings(Session& s, const SessionOptions& o) {
+    const std::string refused = "the value is refused";
+    const auto any = [](const Session&) { return true; };
+    if (!apply_setting(s, o.tmax, set_tmax, "--tmax", [&](const Session& t) { return t.settings.tmax == *o.tmax; },
+                       "the minimum value is 10") ||
+        // The MRL and LOQ commands take every number; the methods refuse one that is not above 0.
+        !apply_setting(s, o.mrl, set_mrl, "--mrl", any, refused) || !apply_setting(s, o.loq, set_loq, "--loq", any, refused) ||
+        !apply_setting(s, o.tank, set_animals_per_tank, "--tank",
+                       [&](const Session& t) { return t.settings.animals_per_tank == std::floor(*o.tank); }, refused))
+        return exit_usage;
+    return exit_ok;
+}
 
 }  // namespace
 
@@ -60,20 +76,6 @@ void add_session_options(CLI::App& sub, SessionOptions& o) {
     sub.add_flag("--no-monotonic", o.no_monotonic, "clear the monotonic check box");
     sub.add_flag("--normal", o.normal, "clear the lognormal check box (normal model)");
 }
-
-namespace {
-
-int apply_settings(Session& s, const SessionOptions& o) {
-    const auto any = [](const Session&) { return true; };
-    if (!apply_setting(s, o.tmax, set_tmax, "--tmax",
-                       [&](const Session& t) { return t.settings.tmax == *o.tmax; }) ||
-        !apply_setting(s, o.mrl, set_mrl, "--mrl", any) || !apply_setting(s, o.loq, set_loq, "--loq", any) ||
-        !apply_setting(s, o.tank, set_animals_per_tank, "--tank", any))
-        return exit_usage;
-    return exit_ok;
-}
-
-}  // namespace
 
 int check_session_settings(const SessionOptions& o) {
     auto scratch = std::make_unique<Session>();

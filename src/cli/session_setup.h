@@ -30,11 +30,13 @@ void add_session_options(CLI::App& sub, SessionOptions& o);
 // "file does not exist" and the reason on standard error, or exit_usage for a refused setting.
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
 
-// Runs a Set command with value as its typed answer. A value the command refuses (its message) or
-// does not take (taken is false afterwards) is said on standard error with the option's name, and
-// the result is false: the verb then ends with exit_usage instead of running with another value.
+// Runs a Set command with value as its typed answer. A value the command does not take (taken is
+// false afterwards) is said on standard error with the option's name and the command's message
+// (not_taken_why when it has none), and the result is false: the verb then ends with exit_usage
+// instead of running with another value.
 bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, Ui&),
-                   const std::string& option, const std::function<bool(const Session&)>& taken);
+                   const std::string& option, const std::function<bool(const Session&)>& taken,
+                   const std::string& not_taken_why);
 
 // The settings of o tried on an empty session, before a batch reads any file: exit_ok, or
 // exit_usage after saying which option was refused.

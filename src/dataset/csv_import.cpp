@@ -7,6 +7,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -64,6 +66,87 @@ bool valid_utf8(std::string_view t) {
     return true;
 }
 
+// UTF-16 with its byte order mark, as spreadsheets save "Unicode text", turned into UTF-8.
+std::string utf16_to_utf8(std::string_view bytes, bool big_endian) {
+    if (bytes.size() % 2 != 0) refuse(0, 0, "the table is UTF-16 text, but it ends inside a character");
+    std::string out;
+    out.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) {
+        const auto hi = static_cast<unsigned char>(bytes[big_endian ? i : i + 1]);
+        const auto lo = static_cast<unsigned char>(bytes[big_endian ? i + 1 : i]);
+        return static_cast<std::uint32_t>(hi << 8 | lo);
+    };
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+        std::uint32_t cp = unit(i);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 2 < bytes.size() && unit(i + 2) >= 0xDC00 && unit(i + 2) <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (unit(i + 2) - 0xDC00);
+            i += 2;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            refuse(0, 0, "the table is UTF-16 text, but it holds half of a character pair");
+        }
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | cp >> 18);
+            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The table as UTF-8 with LF line ends, whatever a spreadsheet or an old Mac editor saved.
+std::string decoded_text(std::string_view input) {
+    std::string text;
+    if (input.substr(0, 2) == "\xFF\xFE") text = utf16_to_utf8(input.substr(2), false);
+    else if (input.substr(0, 2) == "\xFE\xFF") text = utf16_to_utf8(input.substr(2), true);
+    else {
+        text.assign(input);
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+        if (!valid_utf8(text)) text = cp1252_to_utf8(text);
+    }
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// The first control character of a UTF-8 text (tab aside, which separates or pads), as "U+0000",
+// or "" when there is none: such a character is invisible in a preview, so it is named instead.
+// A header text line may keep the C1 characters that stand for the bytes Windows-1252 leaves
+// undefined (a .zev header can hold them and its export keeps them); a cell may not.
+std::string control_character(std::string_view t, bool c1_too = true) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        std::uint32_t cp = 0xFFFF;
+        if (c < 0x20 && c != '\t') cp = c;
+        else if (c == 0x7F) cp = c;
+        else if (c1_too && c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) <= 0x9F)
+            cp = static_cast<unsigned char>(t[i + 1]);  // U+0080..U+009F
+        if (cp != 0xFFFF) {
+            char name[8];
+            std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+            return name;
+        }
+    }
+    return "";
+}
+
 // ---------------------------------------------------------------- numbers and cells
 
 // Numbers are written with 15 significant digits in a .zev file; a value beyond this one would
@@ -107,7 +190,7 @@ std::optional<double> strict_number(const std::string& cell) {
 // Marks a laboratory writes for a result below the limit of quantification.
 bool censored_mark(const std::string& cell) {
     const std::string t = lower(trim(cell));
-    if (t.empty() || t == "nd" || t == "blq" || t == "loq" || t == "<loq") return true;
+    if (t == "nd" || t == "blq" || t == "loq" || t == "<loq") return true;
     if (t[0] == '<') {
         const std::string rest = trim(t.substr(1));
         return rest == "loq" || strict_number(rest).has_value();
@@ -116,6 +199,7 @@ bool censored_mark(const std::string& cell) {
 }
 
 bool missing_mark(const std::string& cell) { return trim(cell) == "*"; }
+bool empty_cell(const std::string& cell) { return trim(cell).empty(); }
 
 std::string cell_text(const std::string& cell) {
     std::string t = trim(cell);
@@ -139,25 +223,48 @@ double header_number(const std::string& value, int line, const std::string& key)
     return *v;
 }
 
+// Where each header field was first given and with what value, so that a second line with another
+// value is refused instead of one of them silently winning.
+struct HeaderSeen {
+    std::map<std::string, std::pair<int, std::string>> first;  // canonical key -> line, value as given
+};
+
+template <class T>
+void set_once(std::optional<T>& field, T value, const std::string& key, const std::string& text, int line,
+              HeaderSeen& seen) {
+    auto it = seen.first.find(key);
+    if (it != seen.first.end()) {
+        if (field && *field == value) return;
+        refuse(line, 0,
+               key + " " + cell_text(text) + " differs from " + key + " " + cell_text(it->second.second) +
+                   " on line " + std::to_string(it->second.first) + "; a header value is given once");
+    }
+    seen.first[key] = {line, text};
+    field = std::move(value);
+}
+
 // "# key: value"; other comment lines are left alone.
-void read_header_line(const std::string& line_text, int line, CsvHeaderFields& f) {
+void read_header_line(const std::string& line_text, int line, CsvHeaderFields& f, HeaderSeen& seen) {
+    if (const std::string c = control_character(line_text, false); !c.empty())
+        refuse(line, 0, "the line holds the control character " + c);
     std::string body = trim(line_text);
     body = trim(body.substr(1));
     const std::size_t colon = body.find(':');
     if (colon == std::string::npos) return;
     const std::string key = field_key(body.substr(0, colon));
     const std::string value = trim(body.substr(colon + 1));
-    if (key == "exp_no" || key == "expno" || key == "experiment") f.exp_no = value;
-    else if (key == "date" || key == "exp_date") f.exp_date = value;
-    else if (key == "species") f.species = value;
-    else if (key == "mrl") f.mrl = header_number(value, line, "mrl");
-    else if (key == "loq") f.loq = header_number(value, line, "loq");
-    else if (key == "cv" || key == "cv_method" || key == "cvmeth") f.cv_method = header_number(value, line, "cv");
+    if (key == "exp_no" || key == "expno" || key == "experiment") set_once(f.exp_no, value, "exp_no", value, line, seen);
+    else if (key == "date" || key == "exp_date") set_once(f.exp_date, value, "date", value, line, seen);
+    else if (key == "species") set_once(f.species, value, "species", value, line, seen);
+    else if (key == "mrl") set_once(f.mrl, header_number(value, line, "mrl"), "mrl", value, line, seen);
+    else if (key == "loq") set_once(f.loq, header_number(value, line, "loq"), "loq", value, line, seen);
+    else if (key == "cv" || key == "cv_method" || key == "cvmeth")
+        set_once(f.cv_method, header_number(value, line, "cv"), "cv", value, line, seen);
     else if (key == "repl" || key == "replicates") {
         const double r = header_number(value, line, "repl");
         if (r != std::floor(r) || r < 1 || r > L::max_replicates)
             refuse(line, 0, "repl " + cell_text(value) + " is not 1, 2 or 3");
-        f.repl = static_cast<int>(r);
+        set_once(f.repl, static_cast<int>(r), "repl", value, line, seen);
     }
 }
 
@@ -235,22 +342,32 @@ std::vector<Record> parse_records(std::string_view body, int first_line, char se
         pos = end;
         ++c.line;
     }
+    bool ends_in_quotes = false;
     if (!failed) {
         // A last line without a line end is ended here, and belongs to the line fed last.
         if (c.line > first_line) --c.line;
         if (csv_fini(&p, on_field, on_record, &c) != 0) {
             failed = true;
-            if (c.in_record) c.line = c.current.line;
+            ends_in_quotes = true;
         }
     }
     const int err = failed ? csv_error(&p) : 0;
     csv_free(&p);
+    if (ends_in_quotes) refuse(c.line, 0, "the table ends inside a quoted field (was the file cut?)");
     if (failed) {
         if (err == CSV_EPARSE)
             refuse(c.line, 0,
                    "a quoted field is not closed, or a quote stands inside a field that is not quoted");
         refuse(c.line, 0, std::string("the table cannot be read: ") + csv_strerror(err));
     }
+    // A last row that stops right after a separator has lost its last cell: the file was cut.
+    if (!body.empty() && body.back() == sep && !c.records.empty())
+        refuse(c.records.back().line, static_cast<int>(c.records.back().fields.size()),
+               "the table ends after a separator; the last cell is missing (was the file cut?)");
+    for (const Record& r : c.records)
+        for (std::size_t k = 0; k < r.fields.size(); ++k)
+            if (const std::string ch = control_character(r.fields[k]); !ch.empty())
+                refuse(r.line, static_cast<int>(k) + 1, "the cell holds the control character " + ch);
     return std::move(c.records);
 }
 
@@ -262,14 +379,14 @@ bool blank_record(const Record& r) {
 
 struct Replicate {
     double conc = 0;
-    bool replaced = false;
+    char replaced = 0;  // 1 a censored mark, 2 an empty cell read as below the LOQ
+    int number = 0;     // the long layout's replicate column, 0 without one
+    int line = 0;
 };
 
 struct Sample {
     double time = 0;
     int line = 0;
-    int last_replicate_no = 0;  // the long layout's replicate column, 0 without one
-    int key = -1;               // the wide layout's row: each row is one milking
     std::vector<Replicate> replicates;
 };
 
@@ -277,34 +394,49 @@ struct Animal {
     std::string label;
     int line = 0;
     int column = 0;
+    bool has_value = false;  // a number or a censored mark somewhere, not only empty cells and "*"
     std::vector<Sample> samples;
 };
 
+// What a concentration cell holds.
+enum class CellKind { value, not_taken, empty };
+
 class Builder {
 public:
-    explicit Builder(double loq) : loq_(loq) {}
+    Builder(double loq, EmptyCells empty) : loq_(loq), empty_(empty) {}
 
     int animal(const std::string& label, int line, int column) {
         auto it = index_.find(label);
         if (it != index_.end()) return it->second;
         if (static_cast<int>(animals_.size()) == L::max_animals)
             refuse(line, column, "more than 50 animals: " + quoted(label) + " would be the 51st");
-        animals_.push_back(Animal{label, line, column, {}});
+        animals_.push_back(Animal{label, line, column, false, {}});
         index_[label] = static_cast<int>(animals_.size()) - 1;
         return static_cast<int>(animals_.size()) - 1;
     }
 
-    // A replicate; a new sample begins when the time changes or the replicate number does not rise.
-    // key >= 0 names the sample outright (the wide layout's row).
-    void add(int a, double time, int replicate_no, int key, const std::string& cell, int line, int column,
-             int time_column) {
+    // What the cell means once the choice for empty cells is applied; empty cells are counted
+    // whatever is chosen, so that a refusal can say how many there are.
+    CellKind kind(const std::string& cell, int line, int column) {
+        if (missing_mark(cell)) return CellKind::not_taken;
+        if (!empty_cell(cell)) return CellKind::value;
+        if (empty_count_++ == 0) {
+            first_empty_line_ = line;
+            first_empty_column_ = column;
+        }
+        // While the choice is open the cell is kept as if censored, so that every other check of
+        // the table runs and the first problem found is the one reported.
+        return empty_ == EmptyCells::not_taken ? CellKind::not_taken : CellKind::empty;
+    }
+
+    // A replicate of the animal at the time. One time is one sample: a replicate number given twice
+    // for it is refused, and the replicates are kept in the order of their numbers.
+    void add(int a, double time, int replicate_no, const std::string& cell, CellKind kind, int line, int column,
+             int time_column, int replicate_column) {
         Animal& an = animals_[a];
-        const bool same_sample =
-            !an.samples.empty() &&
-            (key >= 0 ? an.samples.back().key == key
-                      : an.samples.back().time == time &&
-                            (replicate_no == 0 || replicate_no > an.samples.back().last_replicate_no));
-        if (!same_sample) {
+        if (kind == CellKind::value) an.has_value = true;
+        if (kind == CellKind::not_taken) return;
+        if (an.samples.empty() || an.samples.back().time != time) {
             if (!an.samples.empty() && time < an.samples.back().time)
                 refuse(line, time_column,
                        "time " + plain_number(time) + " of animal " + quoted(an.label) + " comes after time " +
@@ -312,35 +444,52 @@ public:
                            std::to_string(an.samples.back().line) + "; times must be in ascending order");
             if (static_cast<int>(an.samples.size()) == L::max_samples)
                 refuse(line, time_column, "animal " + quoted(an.label) + " has more than 50 samples (milkings)");
-            an.samples.push_back(Sample{time, line, 0, key, {}});
+            an.samples.push_back(Sample{time, line, {}});
         }
         Sample& s = an.samples.back();
+        if (replicate_no > 0)
+            for (const Replicate& r : s.replicates)
+                if (r.number == replicate_no)
+                    refuse(line, replicate_column,
+                           "replicate " + std::to_string(replicate_no) + " of animal " + quoted(an.label) +
+                               " at time " + plain_number(time) + " is also on line " + std::to_string(r.line));
         if (static_cast<int>(s.replicates.size()) == L::max_replicates)
             refuse(line, column,
                    "animal " + quoted(an.label) + " has more than 3 replicates at time " + plain_number(time));
-        s.last_replicate_no = replicate_no;
-        s.replicates.push_back(concentration(cell, line, column));
+        Replicate r = kind == CellKind::empty ? Replicate{0.5 * loq_, 2, 0, 0} : concentration(cell, line, column);
+        r.number = replicate_no;
+        r.line = line;
+        const auto at = std::upper_bound(s.replicates.begin(), s.replicates.end(), replicate_no,
+                                         [](int n, const Replicate& x) { return n < x.number; });
+        s.replicates.insert(replicate_no > 0 ? at : s.replicates.end(), r);
     }
 
     std::vector<Animal>& animals() { return animals_; }
     int replaced() const { return replaced_; }
+    int empty_count() const { return empty_count_; }
+    int first_empty_line() const { return first_empty_line_; }
+    int first_empty_column() const { return first_empty_column_; }
 
 private:
     Replicate concentration(const std::string& cell, int line, int column) {
         if (censored_mark(cell)) {
             ++replaced_;
-            return {0.5 * loq_, true};
+            return {0.5 * loq_, 1, 0, 0};
         }
         std::optional<double> v = strict_number(cell);
         if (!v) refuse(line, column, "concentration " + cell_text(cell) + " is not a number");
         if (!std::isfinite(*v) || *v > largest_written)
             refuse(line, column, "concentration " + cell_text(cell) + " is too large");
         if (!(*v > 0)) refuse(line, column, "concentration " + cell_text(cell) + " is not above 0");
-        return {*v, false};
+        return {*v, 0, 0, 0};
     }
 
     double loq_;
+    EmptyCells empty_;
     int replaced_ = 0;
+    int empty_count_ = 0;
+    int first_empty_line_ = 0;
+    int first_empty_column_ = 0;
     std::vector<Animal> animals_;
     std::map<std::string, int> index_;
 };
@@ -354,9 +503,14 @@ double time_value(const std::string& cell, int line, int column) {
     return *v;
 }
 
-const std::string* cell_at(const Record& r, int col) {
-    static const std::string empty;
-    return col < static_cast<int>(r.fields.size()) ? &r.fields[col] : &empty;
+// A row holds one cell for each column of the header row: a row with fewer has lost a value, and
+// one with more (a decimal comma in a comma table) would shift or drop one.
+void check_width(const Record& r, const Record& head) {
+    if (r.fields.size() == head.fields.size()) return;
+    refuse(r.line, 0,
+           "the row has " + std::to_string(r.fields.size()) + (r.fields.size() == 1 ? " cell" : " cells") +
+               ", the header row " + std::to_string(head.fields.size()) +
+               "; a missing cell is never filled in and an extra one never dropped");
 }
 
 void read_long(const std::vector<Record>& recs, int animal_col, int time_col, int conc_col, int repl_col,
@@ -364,22 +518,27 @@ void read_long(const std::vector<Record>& recs, int animal_col, int time_col, in
     for (std::size_t i = 1; i < recs.size(); ++i) {
         const Record& r = recs[i];
         if (blank_record(r)) continue;
-        const std::string label = trim(*cell_at(r, animal_col));
+        check_width(r, recs[0]);
+        const std::string label = trim(r.fields[animal_col]);
         if (label.empty()) refuse(r.line, animal_col + 1, "the animal is empty");
-        const double t = time_value(*cell_at(r, time_col), r.line, time_col + 1);
+        const double t = time_value(r.fields[time_col], r.line, time_col + 1);
         int replicate_no = 0;
         if (repl_col >= 0) {
-            const std::string& cell = *cell_at(r, repl_col);
+            const std::string& cell = r.fields[repl_col];
             std::optional<double> n = strict_number(cell);
             if (!n || *n != std::floor(*n) || *n < 1 || *n > L::max_replicates)
                 refuse(r.line, repl_col + 1, "replicate " + cell_text(cell) + " is not 1, 2 or 3");
             replicate_no = static_cast<int>(*n);
         }
-        const std::string& conc = *cell_at(r, conc_col);
+        const std::string& conc = r.fields[conc_col];
         const int a = b.animal(label, r.line, animal_col + 1);
-        if (missing_mark(conc)) continue;
-        b.add(a, t, replicate_no, -1, conc, r.line, conc_col + 1, time_col + 1);
+        const CellKind kind = b.kind(conc, r.line, conc_col + 1);
+        b.add(a, t, replicate_no, conc, kind, r.line, conc_col + 1, time_col + 1, repl_col + 1);
     }
+    for (const Animal& an : b.animals())
+        if (!an.has_value)
+            refuse(an.line, animal_col + 1,
+                   "animal " + quoted(an.label) + " has no value: every concentration is empty or *");
 }
 
 void read_wide(const std::vector<Record>& recs, Builder& b) {
@@ -405,6 +564,8 @@ void read_wide(const std::vector<Record>& recs, Builder& b) {
         last_col[label] = c;
         animal_of[c] = b.animal(label, head.line, c + 1);
     }
+    std::vector<bool> column_has_value(n_cols, false);
+    std::map<double, int> line_of_time;  // each row is one milking, so a time is on one row
     int milkings = 0;
     for (std::size_t i = 1; i < recs.size(); ++i) {
         const Record& r = recs[i];
@@ -412,34 +573,57 @@ void read_wide(const std::vector<Record>& recs, Builder& b) {
         for (int c = n_cols; c < static_cast<int>(r.fields.size()); ++c)
             if (!trim(r.fields[c]).empty())
                 refuse(r.line, c + 1, "the cell " + cell_text(r.fields[c]) + " lies beyond the last named column");
+        check_width(r, head);
         if (++milkings > L::max_schedule) refuse(r.line, 0, "more than 50 milkings");
-        const double t = time_value(*cell_at(r, 0), r.line, 1);
+        const double t = time_value(r.fields[0], r.line, 1);
+        if (const auto [it, fresh] = line_of_time.emplace(t, r.line); !fresh)
+            refuse(r.line, 1,
+                   "time " + plain_number(t) + " is also on line " + std::to_string(it->second) +
+                       "; each row is one milking");
         for (int c = 1; c < n_cols; ++c) {
-            const std::string& cell = *cell_at(r, c);
-            if (missing_mark(cell)) continue;
-            b.add(animal_of[c], t, replicate_of[c], static_cast<int>(i), cell, r.line, c + 1, 1);
+            const std::string& cell = r.fields[c];
+            const CellKind kind = b.kind(cell, r.line, c + 1);
+            if (kind == CellKind::value) column_has_value[c] = true;
+            b.add(animal_of[c], t, replicate_of[c], cell, kind, r.line, c + 1, 1, 0);
         }
     }
+    for (int c = 1; c < n_cols; ++c)
+        if (!column_has_value[c] && milkings > 0)
+            refuse(head.line, c + 1,
+                   "the column of animal " + quoted(trim(head.fields[c])) +
+                       " holds no value: every cell is empty or *");
 }
 
 // ---------------------------------------------------------------- the whole import
 
-void import_into(std::string_view input, const CsvHeaderFields& given, CsvImport& out) {
-    std::string text(input);
-    if (text.size() > max_table_bytes) refuse(0, 0, "the table is larger than 16 MB");
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
-    if (!valid_utf8(text)) text = cp1252_to_utf8(text);
+// A header cell's name and the unit it gives in parentheses or brackets: "Time (h)" is the time
+// column in hours, "Conc [µg/kg]" the concentration.
+std::pair<std::string, std::string> name_and_unit(const std::string& cell) {
+    const std::string t = trim(cell);
+    if (t.size() >= 2 && (t.back() == ')' || t.back() == ']')) {
+        const char open = t.back() == ')' ? '(' : '[';
+        const std::size_t at = t.rfind(open);
+        if (at != std::string::npos && at > 0)
+            return {lower(trim(t.substr(0, at))), trim(t.substr(at + 1, t.size() - at - 2))};
+    }
+    return {lower(t), ""};
+}
+
+void import_into(std::string_view input, const CsvHeaderFields& given, EmptyCells empty, CsvImport& out) {
+    if (input.size() > max_table_bytes) refuse(0, 0, "the table is larger than 16 MB");
+    const std::string text = decoded_text(input);
 
     // Comment and header-field lines above the header row.
     std::size_t pos = 0;
     int line = 1;
     CsvHeaderFields& ff = out.file_fields;
+    HeaderSeen seen;
     for (; pos < text.size(); ++line) {
         std::size_t end = text.find('\n', pos);
         if (end == std::string::npos) end = text.size();
         const std::string l = trim(std::string_view(text).substr(pos, end - pos));
         if (!l.empty() && l[0] != '#') break;
-        if (!l.empty()) read_header_line(l, line, ff);
+        if (!l.empty()) read_header_line(l, line, ff, seen);
         pos = end + 1;
     }
     if (pos >= text.size()) refuse(line, 0, "the table has no header row");
@@ -455,15 +639,17 @@ void import_into(std::string_view input, const CsvHeaderFields& given, CsvImport
     // The layout, from the names of the header row.
     const Record& head = recs[0];
     std::map<std::string, int> named;
+    std::map<std::string, std::string> unit_of;
     for (int c = 0; c < static_cast<int>(head.fields.size()); ++c) {
-        std::string n = lower(trim(head.fields[c]));
+        auto [n, unit] = name_and_unit(head.fields[c]);
         if (n == "conc") n = "concentration";
         if (n == "animal" || n == "time" || n == "concentration" || n == "replicate") {
             if (named.count(n)) refuse(head.line, c + 1, "the column " + quoted(n) + " appears twice");
             named[n] = c;
+            if (!unit.empty()) unit_of[n] = unit;
         }
     }
-    const bool has_time_first = !head.fields.empty() && lower(trim(head.fields[0])) == "time";
+    const bool has_time_first = !head.fields.empty() && name_and_unit(head.fields[0]).first == "time";
     if (named.count("animal") && named.count("concentration") && named.count("time")) {
         out.layout = CsvLayout::long_rows;
     } else if (has_time_first && !named.count("animal") && !named.count("concentration")) {
@@ -492,12 +678,35 @@ void import_into(std::string_view input, const CsvHeaderFields& given, CsvImport
     if (!(*f.mrl > 0)) refuse(0, 0, "MRL must be >0!!!");
     if (!(*f.loq > 0)) refuse(0, 0, "LOQ must be >0!!!");
 
-    Builder b(*f.loq);
+    for (const char* n : {"time", "concentration"})
+        if (unit_of.count(n)) out.units.emplace_back(n, unit_of[n]);
+
+    Builder b(*f.loq, empty);
+    // The count of empty cells is kept also when the table is refused for something else.
+    struct KeepEmpty {
+        Builder& b;
+        CsvImport& out;
+        ~KeepEmpty() {
+            out.empty_cells = b.empty_count();
+            out.first_empty_line = b.first_empty_line();
+            out.first_empty_column = b.first_empty_column();
+        }
+    } keep{b, out};
     if (out.layout == CsvLayout::long_rows)
         read_long(recs, named["animal"], named["time"], named["concentration"],
                   named.count("replicate") ? named["replicate"] : -1, b);
     else
         read_wide(recs, b);
+    if (empty == EmptyCells::refuse && b.empty_count() > 0) {
+        const int others = b.empty_count() - 1;
+        refuse(b.first_empty_line(), b.first_empty_column(),
+               std::string("the concentration is empty") +
+                   (others == 0 ? ""
+                                : " (and " + std::to_string(others) + (others == 1 ? " other cell" : " other cells") +
+                                      ")") +
+                   "; an empty cell is neither a measurement nor a \"<LOQ\" mark: say whether the empty cells are "
+                   "below the LOQ or samples not taken");
+    }
 
     std::vector<Animal>& animals = b.animals();
     if (animals.empty()) refuse(head.line, 0, "the table has no data rows");
@@ -547,7 +756,7 @@ void import_into(std::string_view input, const CsvHeaderFields& given, CsvImport
             for (int r = 1; r <= ds->n_repl(a, s); ++r) {
                 ds->sample_time(a, s, r) = sm.time;
                 ds->sample_conc(a, s, r) = sm.replicates[r - 1].conc;
-                out.replaced[a][s][r] = sm.replicates[r - 1].replaced ? 1 : 0;
+                out.replaced[a][s][r] = sm.replicates[r - 1].replaced;
             }
         }
     }
@@ -578,13 +787,20 @@ bool CsvImport::was_replaced(int a, int s, int r) const {
     if (a < 1 || a >= static_cast<int>(replaced.size())) return false;
     if (s < 1 || s >= static_cast<int>(replaced[a].size())) return false;
     if (r < 1 || r >= static_cast<int>(replaced[a][s].size())) return false;
-    return replaced[a][s][r] != 0;
+    return replaced[a][s][r] == 1;
 }
 
-CsvImport import_csv(std::string_view text, const CsvHeaderFields& given) {
+bool CsvImport::was_empty(int a, int s, int r) const {
+    if (a < 1 || a >= static_cast<int>(replaced.size())) return false;
+    if (s < 1 || s >= static_cast<int>(replaced[a].size())) return false;
+    if (r < 1 || r >= static_cast<int>(replaced[a][s].size())) return false;
+    return replaced[a][s][r] == 2;
+}
+
+CsvImport import_csv(std::string_view text, const CsvHeaderFields& given, EmptyCells empty) {
     CsvImport out;
     try {
-        import_into(text, given, out);
+        import_into(text, given, empty, out);
         out.ok = true;
     } catch (const Refusal& r) {
         out.ok = false;
@@ -598,9 +814,29 @@ CsvImport import_csv(std::string_view text, const CsvHeaderFields& given) {
         out.zev_bytes.clear();
         out.replaced.clear();
         out.animal_labels.clear();
+        out.units.clear();
         out.censored_replaced = 0;
     }
     return out;
+}
+
+std::string import_counts_text(const CsvImport& in) {
+    std::string t = std::to_string(in.censored_replaced) +
+                    (in.censored_replaced == 1 ? " censored cell" : " censored cells") + " set to half the LOQ";
+    if (in.empty_cells > 0) {
+        int read_censored = 0;
+        for (const auto& animal : in.replaced)
+            for (const auto& sample : animal)
+                for (char r : sample) read_censored += r == 2;
+        t += "; " + std::string(in.empty_cells == 1 ? "1 empty cell" : std::to_string(in.empty_cells) + " empty cells") +
+             (read_censored > 0 ? " read as below the LOQ" : " left out as not taken");
+    }
+    if (!in.units.empty()) {
+        t += "; units:";
+        for (std::size_t i = 0; i < in.units.size(); ++i)
+            t += (i ? ", " : " ") + in.units[i].first + " " + in.units[i].second;
+    }
+    return t;
 }
 
 bool read_table_file(const std::string& path, std::string& text, std::string& reason) {

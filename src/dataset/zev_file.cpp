@@ -81,16 +81,15 @@ public:
             text.pop_back();
             ended_ = true;  // a CR at the very end still closes the value
         }
+        // The writer ends every line, so a value without a line end was cut: 0.397 cut to 0.3
+        // still reads as a number.
+        if (!ended_) throw ReadFailure{line_, "the file ends inside its last value"};
         if (text.size() > zev_max_line_bytes)
             throw ReadFailure{line_, "line longer than " + std::to_string(zev_max_line_bytes) + " bytes"};
         return text;
     }
 
     int line() const { return line_; }
-    // Whether the line handed out last ended with a line end. The writer ends every line, so a last
-    // value without one was cut: 0.397 cut to 0.3 still reads as a number.
-    bool line_ended() const { return ended_; }
-
 private:
     std::streambuf& buf_;
     int line_ = 0;
@@ -160,7 +159,6 @@ void parse_into(std::istream& in, Dataset& ds) {
                 max_time = std::max(max_time, t);
                 max_log_conc = std::max(max_log_conc, std::log10(c));
             }
-    if (!src.line_ended()) throw ReadFailure{src.line(), "the file ends inside its last value"};
     ds.ntot = ntot;
     // A time too large for an int still means "beyond every tmax table row".
     ds.max_time = max_time >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(std::floor(max_time));

@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QStringDecoder>
 #include <QVBoxLayout>
 
 #include "dataset/cp1252.h"
@@ -18,9 +19,11 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
 
-// Shades of the preview: a censored value, and a censored mark replaced by half the LOQ.
+// Shades of the preview: a censored value, a censored mark replaced by half the LOQ, and an empty
+// cell whose meaning is asked on saving.
 const QColor below_loq_colour(255, 224, 192);
 const QColor replaced_colour(255, 192, 192);
+const QColor empty_colour(255, 255, 128);
 
 }  // namespace
 
@@ -48,7 +51,7 @@ ImportDialog::ImportDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui), 
     table_->setPlaceholderText(
         "long layout: columns animal, time, concentration (and replicate)\n"
         "wide layout: time, then one column per animal (replicates side by side under the same name)\n"
-        "censored: empty, <LOQ, <0.5, ND, BLQ, LOQ = half the LOQ; * = sample not taken");
+        "censored: <LOQ, <0.5, ND, BLQ, LOQ = half the LOQ; * = sample not taken; empty cells are asked about");
     table_->setMinimumHeight(120);
     layout->addWidget(table_, 1);
 
@@ -92,7 +95,8 @@ ImportDialog::ImportDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui), 
     layout->addWidget(grid_, 2);
     auto* legend = new QLabel(
         "<span style='background:#ffe0c0'>&nbsp;below the LOQ&nbsp;</span> "
-        "<span style='background:#ffc0c0'>&nbsp;censored cell set to half the LOQ&nbsp;</span>",
+        "<span style='background:#ffc0c0'>&nbsp;censored cell set to half the LOQ&nbsp;</span> "
+        "<span style='background:#ffff80'>&nbsp;empty cell: asked on saving&nbsp;</span>",
         this);
     layout->addWidget(legend);
 
@@ -132,10 +136,40 @@ void ImportDialog::load_file(const QString& path) {
     file_->setText(path);
     source_name_ = QFileInfo(path).completeBaseName();
     // A spreadsheet on Windows may save its table in Windows-1252; the text area holds Unicode.
+    // UTF-16 ("Unicode text") and CR-only line ends are decoded as the importer decodes them.
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    QString shown = QString::fromUtf8(bytes);
-    if (shown.toUtf8() != bytes) shown = qs(cp1252_to_utf8(text));
+    QString shown;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        auto decode = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                                     QStringDecoder::Flag::Stateless);
+        shown = decode(bytes.mid(2));
+    } else {
+        shown = QString::fromUtf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
+        if (shown.toUtf8() != (bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes))
+            shown = qs(cp1252_to_utf8(text));
+    }
+    shown.replace("\r\n", "\n").replace('\r', '\n');
+    settle_header_conflicts(import_csv(ss(shown)).file_fields);
     table_->setPlainText(shown);
+}
+
+ImportBoxes ImportDialog::typed_boxes() const {
+    const auto typed = [](const QLineEdit* box) {
+        return box->property("typed").toBool() ? ss(box->text()) : std::string();
+    };
+    return {typed(exp_no_), typed(date_), typed(species_), typed(mrl_), typed(loq_), typed(cv_)};
+}
+
+void ImportDialog::settle_header_conflicts(const CsvHeaderFields& file) {
+    for (const HeaderConflict& c : header_conflicts(file, typed_boxes())) {
+        const std::string key = c.caption + "|" + c.file_text + "|" + c.typed_text;
+        if (decided_.count(key)) continue;
+        decided_.insert(key);
+        if (!ui_.ask_yes_no(header_conflict_question(c), program_message, MessageIcon::question)) continue;
+        QLineEdit* box = c.caption == "MRL" ? mrl_ : c.caption == "LOQ" ? loq_ : cv_;
+        box->setProperty("typed", false);
+        box->setText(qs(c.file_text));
+    }
 }
 
 ImportBoxes ImportDialog::boxes() const {
@@ -181,7 +215,10 @@ void ImportDialog::fill_grid() {
             const PreviewCell& c = row.replicates[r];
             auto* item = new QTableWidgetItem(qs(c.text));
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (c.replaced) {
+            if (c.empty) {
+                item->setBackground(empty_colour);
+                item->setToolTip("empty cell: asked on saving whether below the LOQ or not taken");
+            } else if (c.replaced) {
                 item->setBackground(replaced_colour);
                 item->setToolTip("censored cell, stored as half the LOQ");
             } else if (c.below_loq) {
@@ -196,10 +233,24 @@ void ImportDialog::fill_grid() {
 
 void ImportDialog::save_dataset() {
     refresh();
+    // A pasted table's header lines may differ from typed boxes too; each such pair is asked once.
+    settle_header_conflicts(import_csv(ss(table_->toPlainText())).file_fields);
+    refresh();
     const std::string problem = import_save_problem(*preview_, boxes());
     if (!problem.empty()) {
         ui_.message(problem, program_message, MessageIcon::question);
         return;
+    }
+    if (preview_->import.empty_cells > 0) {
+        const bool censored = ui_.ask_yes_no(empty_cells_question(preview_->import), program_message,
+                                             MessageIcon::question);
+        const ImportPreview answered = preview_with_empty_cells(ss(table_->toPlainText()), boxes(),
+                                                                censored ? EmptyCells::censored : EmptyCells::not_taken);
+        if (!answered.import.ok) {
+            ui_.message(answered.import.reason, program_message, MessageIcon::question);
+            return;
+        }
+        *preview_ = answered;
     }
     // The imported dataset goes through the save path of "save data file as..." in a session of its
     // own, so a cancelled name leaves the open dataset untouched.

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <functional>
 #include <memory>
+#include <set>
 
 #include "entry/import_preview.h"
 #include "model/ui.h"
@@ -16,7 +17,9 @@ namespace clearance::gui {
 
 // File > "import data (CSV or pasted)...": a table chosen as a file or pasted from a spreadsheet,
 // a preview of what was understood, the header fields, and "Save Dataset" through the save path of
-// "save data file as...". The main window opens the saved file through on_saved.
+// "save data file as...". The main window opens the saved file through on_saved. Nothing is
+// guessed: a table's MRL, LOQ or CV line that differs from a typed box is asked about, and so are
+// empty cells (below the LOQ, or not taken) before the dataset is saved.
 class ImportDialog : public QDialog {
 public:
     explicit ImportDialog(Ui& ui, QWidget* parent = nullptr);
@@ -39,6 +42,10 @@ private:
     void fill_boxes_from_table();
     void fill_grid();
     ImportBoxes boxes() const;
+    ImportBoxes typed_boxes() const;
+    // Asks about each header value the table gives otherwise than a typed box, once per pair of
+    // values; false when the dialog should not go on (never, today: both answers decide).
+    void settle_header_conflicts(const CsvHeaderFields& file);
 
     Ui& ui_;
     QString source_name_;
@@ -54,6 +61,7 @@ private:
     QLineEdit* cv_;
     QPushButton* save_;
     std::unique_ptr<ImportPreview> preview_;
+    std::set<std::string> decided_;  // "MRL|40|50": conflicts already answered
 };
 
 }  // namespace clearance::gui

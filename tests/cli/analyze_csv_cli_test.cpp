@@ -234,8 +234,8 @@ TEST(AnalyzeCsv, RefusedSettingIsAUsageErrorAndNothingIsComputed) {
     const std::vector<Case> cases = {
         {{"--tank", "0"}, "clearance: --tank 0: Number Animals/tank must be >1 !!!"},
         {{"--tank", "-1"}, "clearance: --tank -1: Number Animals/tank must be >1 !!!"},
-        {{"--tmax", "5"}, "clearance: --tmax 5: the value is not taken"},
-        {{"--loq", "-2"}, "clearance: --loq -2: LOQ must be >0!!!"},
+        {{"--tank", "0.5"}, "clearance: --tank 0.5: Number Animals/tank must be >1 !!!"},
+        {{"--tmax", "5"}, "clearance: --tmax 5: the minimum value is 10"},
     };
     for (const Case& c : cases)
         for (const std::vector<std::string>& output :

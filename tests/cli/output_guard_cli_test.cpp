@@ -101,9 +101,13 @@ TEST_F(OutputGuard, ExportWritesCsvOnlyWhereItWasAskedTo) {
 }
 
 TEST_F(OutputGuard, AnEmptyOutputNameIsAUsageError) {
-    for (const std::string verb : {"list", "report", "wtlist", "plot", "export", "import"}) {
-        SCOPED_TRACE(verb);
-        const CliResult r = run_cli({verb, at("data.zev"), "-o", ""});
+    for (const std::vector<std::string>& verb : std::vector<std::vector<std::string>>{
+             {"list"}, {"report", "--method", "ttsc"}, {"wtlist"}, {"plot"}, {"export"}, {"import"}}) {
+        SCOPED_TRACE(verb[0]);
+        std::vector<std::string> args = verb;
+        args.insert(args.begin() + 1, at("data.zev"));
+        args.insert(args.end(), {"-o", ""});
+        const CliResult r = run_cli(args);
         EXPECT_EQ(r.exit_code, 2) << r.err;
         EXPECT_NE(r.err.find("-o needs a file name"), std::string::npos) << r.err;
         EXPECT_TRUE(r.out.empty()) << r.out;

@@ -32,8 +32,9 @@ const std::string wide_semicolon = header +
                                    "36;30;28;20;22;40;44\n"
                                    "48;9;<LOQ;nd;5;6;7\n";
 
-CsvImport must_import(const std::string& text, const CsvHeaderFields& given = {}) {
-    CsvImport in = import_csv(text, given);
+CsvImport must_import(const std::string& text, const CsvHeaderFields& given = {},
+                      EmptyCells empty = EmptyCells::refuse) {
+    CsvImport in = import_csv(text, given, empty);
     EXPECT_TRUE(in.ok) << in.reason;
     return in;
 }
@@ -142,7 +143,7 @@ TEST(CsvImport, DatasetIsWhatOpeningTheSavedFileGives) {
 }
 
 TEST(CsvImport, EachCensoredMarkIsHalfTheLoq) {
-    for (const std::string mark : {"", "<LOQ", "<loq", "< LOQ", "<0.5", "<0,5", "< 2", "ND", "nd", "BLQ", "blq",
+    for (const std::string mark : {"<LOQ", "<loq", "< LOQ", "<0.5", "<0,5", "< 2", "ND", "nd", "BLQ", "blq",
                                    "LOQ", "Loq", "\"<LOQ\""}) {
         SCOPED_TRACE("mark [" + mark + "]");
         const std::string text = header + "time;1;2;3\n1;10;10;10\n2;5;5;5\n3;" + mark + ";8;8\n";
@@ -280,12 +281,12 @@ TEST(CsvImport, RefusalsNameLineColumnAndReason) {
         {"replicate columns apart", h + "time,1,2,1\n", "line 3, column 4: animal \"1\" also heads column 2; the "
                                                          "replicate columns of one animal stand side by side"},
         {"animal column without a name", h + "time,1,,2\n", "line 3, column 3: the column has no animal name"},
-        {"cell beyond the named columns", h + "time,1,2,3\n1,5,5,5,9\n",
+        {"cell beyond the named columns", h + "time,1,2,3,\n1,5,5,5,9\n",
          "line 4, column 5: the cell \"9\" lies beyond the last named column"},
         {"animal empty", h + "animal,time,concentration\n,12,5\n", "line 4, column 1: the animal is empty"},
         {"no data rows", h + "animal,time,concentration\n", "line 3: the table has no data rows"},
         {"quote not closed", h + "animal,time,concentration\n1,12,5\n1,\"24,5\n",
-         "line 5: a quoted field is not closed, or a quote stands inside a field that is not quoted"},
+         "line 5: the table ends inside a quoted field (was the file cut?)"},
         {"stray quote", h + "animal,time,concentration\n1,12,5\"x\n",
          "line 4: a quoted field is not closed, or a quote stands inside a field that is not quoted"},
     };
@@ -306,21 +307,28 @@ TEST(CsvImport, TableFilesFromSpreadsheets) {
         const char* file;
         CsvLayout layout;
         int replaced;
+        int empty;  // empty cells, read as below the LOQ after the question
         int repl;
         std::vector<int> samples;
     };
     const std::vector<Case> cases = {
-        {"csv/long_semicolon.csv", CsvLayout::long_rows, 2, 2, {3, 3, 3}},
-        {"csv/wide_tab.csv", CsvLayout::wide_columns, 3, 1, {4, 3, 4}},
+        {"csv/long_semicolon.csv", CsvLayout::long_rows, 2, 0, 2, {3, 3, 3}},
+        {"csv/wide_tab.csv", CsvLayout::wide_columns, 2, 1, 1, {4, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         std::string text, reason;
         ASSERT_TRUE(read_table_file(test_data(c.file), text, reason)) << reason;
-        const CsvImport in = must_import(text);
+        if (c.empty > 0) {
+            const CsvImport asked = import_csv(text);
+            EXPECT_FALSE(asked.ok);
+            EXPECT_EQ(asked.empty_cells, c.empty);
+        }
+        const CsvImport in = must_import(text, {}, EmptyCells::censored);
         ASSERT_TRUE(in.ok);
         EXPECT_EQ(in.layout, c.layout);
         EXPECT_EQ(in.censored_replaced, c.replaced);
+        EXPECT_EQ(in.empty_cells, c.empty);
         EXPECT_EQ(in.dataset->repl, c.repl);
         for (int a = 1; a <= 3; ++a) EXPECT_EQ(in.dataset->n_samples(a), c.samples[a - 1]) << a;
     }
