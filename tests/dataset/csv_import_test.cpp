@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -336,6 +337,197 @@ TEST(CsvImport, TableFilesFromSpreadsheets) {
     EXPECT_FALSE(read_table_file(test_data("csv"), text, reason));
     EXPECT_EQ(reason, test_data("csv") + " is not a file");
     EXPECT_FALSE(read_table_file(test_data("csv/missing.csv"), text, reason));
+}
+
+// ---------------------------------------------------------------- hostile tables
+
+std::string utf16(const std::string& ascii, bool big_endian) {
+    std::string out = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii) {
+        if (big_endian) out += '\0';
+        out += c;
+        if (!big_endian) out += '\0';
+    }
+    return out;
+}
+
+// Tables a user may hand over without seeing what is wrong with them. Each is refused with its
+// place and reason, or read as the study it holds: nothing is filled in, shifted or dropped.
+TEST(CsvImport, HostileTablesAreRefusedWithTheirPlaceOrReadAsTheyAre) {
+    const std::string h = "# mrl: 40\n# loq: 4\n# cv: 0.1\n";  // lines 1-3, the header row is line 4
+    const std::string long_rows = "1,12,10\n1,24,5\n1,36,2\n2,12,11\n2,24,6\n2,36,3\n3,12,12\n3,24,7\n3,36,<LOQ\n";
+    const std::string long_table = h + "animal,time,concentration\n" + long_rows;
+    const std::string wide_table = h + "time;1;2;3\n12;10;11;12\n24;5;6;7\n36;2;3;<LOQ\n";
+    const CsvImport reference = must_import(long_table);
+    ASSERT_TRUE(reference.ok);
+    ASSERT_EQ(must_import(wide_table).zev_bytes, reference.zev_bytes);
+
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string reason;  // "" when the table reads as the reference study
+    };
+    const std::string with_replicates = h + "animal,time,replicate,concentration\n";
+    const std::vector<Case> cases = {
+        // Cells missing or added.
+        {"long row without its concentration", replace_all(long_table, "2,24,6\n", "2,24\n"),
+         "line 9: the row has 2 cells, the header row 3; a missing cell is never filled in and an extra one never "
+         "dropped"},
+        {"long row with an extra cell (a decimal comma in a comma file)", replace_all(long_table, "2,24,6\n", "2,24,6,5\n"),
+         "line 9: the row has 4 cells, the header row 3; a missing cell is never filled in and an extra one never "
+         "dropped"},
+        {"wide row with a cell too few", replace_all(wide_table, "24;5;6;7", "24;5;6"),
+         "line 6: the row has 3 cells, the header row 4; a missing cell is never filled in and an extra one never "
+         "dropped"},
+        {"cut after a separator", long_table.substr(0, long_table.size() - 5), "line 13, column 3: the table ends "
+                                                                               "after a separator; the last cell is "
+                                                                               "missing (was the file cut?)"},
+        {"cut inside a quoted field", h + "animal,time,concentration\n" + long_rows + "3,48,\"2", "line 14: the table "
+                                                                                                 "ends inside a quoted "
+                                                                                                 "field (was the file "
+                                                                                                 "cut?)"},
+        // Animals without any value.
+        {"wide, one more animal column, all empty", h + "time;1;2;3;4\n12;10;11;12;\n24;5;6;7;\n36;2;3;<LOQ;\n",
+         "line 4, column 5: the column of animal \"4\" holds no value: every cell is empty or *"},
+        {"wide, a replicate column of stars", h + "time;1;1;2;3\n12;10;*;11;12\n24;5;*;6;7\n36;2;*;3;<LOQ\n",
+         "line 4, column 3: the column of animal \"1\" holds no value: every cell is empty or *"},
+        {"long, an animal of stars", long_table + "4,12,*\n4,24,*\n4,36,\n",
+         "line 14, column 1: animal \"4\" has no value: every concentration is empty or *"},
+        // Contradictions.
+        {"two wide rows with the same time", replace_all(wide_table, "24;5;6;7", "12;5;6;7"),
+         "line 6, column 1: time 12 is also on line 5; each row is one milking"},
+        {"a replicate given twice", with_replicates + "1,12,1,10\n1,12,1,9\n",
+         "line 6, column 3: replicate 1 of animal \"1\" at time 12 is also on line 5"},
+        {"the MRL given twice", "# mrl: 40\n# loq: 4\n# MRL: 50\n# cv: 0.1\nanimal,time,concentration\n" + long_rows,
+         "line 3: mrl \"50\" differs from mrl \"40\" on line 1; a header value is given once"},
+        {"the species given twice", "# species: cow\n" + h + "# species: goat\nanimal,time,concentration\n" + long_rows,
+         "line 5: species \"goat\" differs from species \"cow\" on line 1; a header value is given once"},
+        // Characters no one can see.
+        {"a NUL in a cell", replace_all(long_table, "2,24,6", std::string("2,24,6\0", 7)),
+         "line 9, column 3: the cell holds the control character U+0000"},
+        {"a bell in an animal name", replace_all(long_table, "3,24,7", "3\a,24,7"),
+         "line 12, column 1: the cell holds the control character U+0007"},
+        {"a C1 control in a wide header", replace_all(wide_table, "time;1;2;3", "time;1;2\xC2\x85;3"),
+         "line 4, column 3: the cell holds the control character U+0085"},
+        {"a NUL in a header line", "# mrl: 4" + std::string("\0", 1) + "0\n# loq: 4\n", "line 1: the line holds the "
+                                                                                      "control character U+0000"},
+        {"UTF-16 cut inside a character", utf16(long_table, false).substr(0, 41),
+         "the table is UTF-16 text, but it ends inside a character"},
+        // Read as they are.
+        {"UTF-16 LE with its byte order mark", utf16(long_table, false), ""},
+        {"UTF-16 BE with its byte order mark", utf16(long_table, true), ""},
+        {"CR-only line ends", replace_all(long_table, "\n", "\r"), ""},
+        {"units in the header cells", h + "Animal,Time (h),Conc [\xC2\xB5g/kg]\n" + long_rows, ""},
+        {"units in a wide header", replace_all(wide_table, "time;", "Time (hours);"), ""},
+        {"the same header value twice", "# mrl: 40\n" + h + "animal,time,concentration\n" + long_rows, ""},
+        {"blank lines and a last row without a line end", replace_all(long_table, "\n2,12,", "\n\n2,12,").substr(
+                                                              0, long_table.size()), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImport in = import_csv(c.text);
+        if (!c.reason.empty()) {
+            EXPECT_FALSE(in.ok);
+            EXPECT_EQ(in.reason, c.reason);
+            EXPECT_EQ(in.dataset, nullptr);
+            EXPECT_TRUE(in.zev_bytes.empty());
+            // Whatever empty cells mean, the table is no better.
+            EXPECT_FALSE(import_csv(c.text, {}, EmptyCells::censored).ok);
+            continue;
+        }
+        ASSERT_TRUE(in.ok) << in.reason;
+        EXPECT_EQ(in.zev_bytes, reference.zev_bytes);
+        const CsvImport exported = import_csv(format_csv(*in.dataset));
+        ASSERT_TRUE(exported.ok) << exported.reason;
+        EXPECT_EQ(exported.zev_bytes, in.zev_bytes);
+    }
+}
+
+TEST(CsvImport, ReplicatesAreKeptInTheOrderOfTheirNumbers) {
+    const std::string h = "# mrl: 40\n# loq: 4\nanimal,time,replicate,concentration\n";
+    std::string in_order, reversed;
+    for (int a = 1; a <= 3; ++a)
+        for (int t : {12, 24, 36}) {
+            const std::string at = std::to_string(a) + "," + std::to_string(t) + ",";
+            const std::string one = at + "1," + std::to_string(100 / t + a) + "\n";
+            const std::string two = at + "2," + std::to_string(200 / t + a) + "\n";
+            in_order += one + two;
+            reversed += two + one;
+        }
+    const CsvImport a = must_import(h + in_order), b = must_import(h + reversed);
+    ASSERT_TRUE(a.ok && b.ok);
+    EXPECT_EQ(a.zev_bytes, b.zev_bytes);
+    EXPECT_EQ(a.dataset->sample_conc(1, 1, 1), 9);
+    EXPECT_EQ(a.dataset->sample_conc(1, 1, 2), 17);
+}
+
+TEST(CsvImport, TheUnitsOfTheHeaderRowAreRepeated) {
+    const CsvImport in = must_import("# mrl: 40\n# loq: 4\n# cv: 0.1\nAnimal;Time (h);Conc (\xC2\xB5g/kg)\n"
+                                     "1;12;10\n1;24;5\n1;36;2\n2;12;10\n2;24;5\n2;36;2\n3;12;10\n3;24;5\n3;36;2\n");
+    ASSERT_TRUE(in.ok);
+    EXPECT_EQ(in.units, (std::vector<std::pair<std::string, std::string>>{{"time", "h"}, {"concentration", "\xC2\xB5g/kg"}}));
+    EXPECT_EQ(import_counts_text(in), "0 censored cells set to half the LOQ; units: time h, concentration \xC2\xB5g/kg");
+}
+
+// An empty cell is neither a result nor a "<LOQ" mark: refused with the first one's place and the
+// count, or read as the user says, below the LOQ or not taken.
+TEST(CsvImport, EmptyCellsMeanWhatTheUserSays) {
+    const std::string h = "# mrl: 40\n# loq: 4\n# cv: 0.1\n";
+    const std::string wide = h + "time,1,1,2,3\n12,10,,11,12\n24,5,6,6,7\n36,2,2,,3\n48,1,1,1,1\n";
+    const std::string lng = h + "animal,time,concentration\n1,12,10\n1,24,\n1,36,2\n1,48,1\n2,12,11\n2,24,6\n2,36,"
+                                " \n2,48,1\n3,12,12\n3,24,7\n3,36,3\n3,48,1\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string refusal;
+        std::vector<std::array<int, 3>> empty_at;  // (a, s, r) read as below the LOQ
+        std::vector<int> samples;                  // n_samples when not taken
+        std::array<int, 3> short_sample;           // (a, s, n_repl) of a sample that lost a replicate
+    };
+    const std::vector<Case> cases = {
+        {"wide", wide,
+         "line 5, column 3: the concentration is empty (and 1 other cell); an empty cell is neither a measurement "
+         "nor a \"<LOQ\" mark: say whether the empty cells are below the LOQ or samples not taken",
+         {{1, 1, 2}, {2, 3, 1}}, {4, 3, 4}, {1, 1, 1}},
+        {"long", lng,
+         "line 6, column 3: the concentration is empty (and 1 other cell); an empty cell is neither a measurement "
+         "nor a \"<LOQ\" mark: say whether the empty cells are below the LOQ or samples not taken",
+         {{1, 2, 1}, {2, 3, 1}}, {3, 3, 4}, {3, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CsvImport refused = import_csv(c.text);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.reason, c.refusal);
+        EXPECT_EQ(refused.empty_cells, 2);
+
+        const CsvImport censored = must_import(c.text, {}, EmptyCells::censored);
+        ASSERT_TRUE(censored.ok);
+        EXPECT_EQ(censored.empty_cells, 2);
+        EXPECT_EQ(censored.censored_replaced, 0);
+        for (const auto& [a, s, r] : c.empty_at) {
+            EXPECT_EQ(censored.dataset->sample_conc(a, s, r), 2.0) << a << " " << s << " " << r;
+            EXPECT_EQ(censored.dataset->censored(a, s, r), 1);
+            EXPECT_TRUE(censored.was_empty(a, s, r));
+            EXPECT_FALSE(censored.was_replaced(a, s, r));
+        }
+        EXPECT_NE(import_counts_text(censored).find("2 empty cells read as below the LOQ"), std::string::npos);
+
+        const CsvImport not_taken = must_import(c.text, {}, EmptyCells::not_taken);
+        ASSERT_TRUE(not_taken.ok);
+        for (int a = 1; a <= 3; ++a) EXPECT_EQ(not_taken.dataset->n_samples(a), c.samples[a - 1]) << a;
+        const auto [a, s, n] = c.short_sample;
+        EXPECT_EQ(not_taken.dataset->n_repl(a, s), n);
+        EXPECT_NE(import_counts_text(not_taken).find("2 empty cells left out as not taken"), std::string::npos);
+        for (int b = 1; b <= 3; ++b)
+            for (int t = 1; t <= not_taken.dataset->n_samples(b); ++t)
+                for (int r = 1; r <= not_taken.dataset->n_repl(b, t); ++r) EXPECT_FALSE(not_taken.was_empty(b, t, r));
+    }
+    // Left out, an animal may keep too few samples: that is refused, not padded.
+    const CsvImport thin = import_csv(h + "time,1,2,3\n12,10,11,12\n24,,6,7\n36,,3,3\n48,1,1,1\n", {},
+                                      EmptyCells::not_taken);
+    EXPECT_FALSE(thin.ok);
+    EXPECT_EQ(thin.reason, "line 4, column 2: animal \"1\" has 2 samples; at least 3 are needed");
 }
 
 std::vector<std::filesystem::path> round_trip_files() {
