@@ -125,7 +125,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
     } else {
         const Outcome& o = s.outcome;
         const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
-        out.cells = {method_name(method_of(req.method)), time ? csv_number(o.value) : "",
+        out.cells = {method_name(method_of(req.method)), time ? (o.method == Method::scpm ? csv_number(o.value) : csv_shown(o.value, 3)) : "",
                      out.ok ? outcome_name(o.kind) : "refused"};
     }
     out.cells.resize(cell_count(req.method));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,12 +39,23 @@ inline std::string csv_row(const std::vector<std::string>& fields) {
     return line + "\n";
 }
 
-// Up to 15 significant digits with a decimal point, unrounded beyond that, since a spreadsheet does
-// its own rounding; a value that does not exist is an empty cell, not "nan", which would read as text.
+// A CSV cell holds a number as the table on screen shows it, rounded as its "#.###" form rounds
+// (97.3, not 97.2999999999998), written plainly with a leading zero and without a trailing point
+// so that any spreadsheet reads it as a number. The JSON output keeps the full double. A value that
+// does not exist is an empty cell, not "nan", which would read as text.
+inline std::string csv_shown(double value, int decimals) {
+    return std::isfinite(value) ? plain_number(hash_rounded_value(value, decimals)) : std::string();
+}
+// A number the table shows in its plain form (a time of the schedule, a count).
 inline std::string csv_number(double value) { return std::isfinite(value) ? plain_number(value) : std::string(); }
+// A number the table shows in the "0.000E+00" form.
+inline std::string csv_shown_scientific(double value, int decimals) {
+    return std::isfinite(value) ? plain_number(std::strtod(format_scientific(value, decimals).c_str(), nullptr))
+                                : std::string();
+}
 
 // The Total Analysis table's cells as CSV has them, rows 1..5 of columns 1..4: a withdrawal time
-// unrounded, a code as the overview's text (">TMAX", WT infinit, ">" with the last unsafe time,
+// as the overview rounds it, a code as the overview's text (">TMAX", WT infinit, ">" with the last unsafe time,
 // "*******" for none), the animals used as counts.
 std::vector<std::vector<std::string>> total_csv_cells(const Session& s);
 

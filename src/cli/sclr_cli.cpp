@@ -79,7 +79,7 @@ std::string sclr_text(const Session& s) {
     return out.str();
 }
 
-// One row per animal. The fit of an excluded animal was rejected (the record marks it with a slope
+// One row per animal, rounded as the regression window shows the fits. The fit of an excluded animal was rejected (the record marks it with a slope
 // of 0 and keeps whatever the attempt left), so its cells are empty.
 std::string sclr_csv(const Session& s) {
     const SclrRecord& r = s.sclr;
@@ -87,8 +87,8 @@ std::string sclr_csv(const Session& s) {
     std::string out = csv_row({"animal", "c0", "slope", "ln_s", "excluded"});
     for (int a = 1; a <= animals_of(s); ++a) {
         const bool excluded = r.sclr_slope(a) == 0;
-        out += csv_row({std::to_string(a), excluded ? "" : csv_number(r.sclr_c0(a)),
-                        excluded ? "" : csv_number(r.sclr_slope(a)), excluded ? "" : csv_number(r.sclr_ln_s(a)),
+        out += csv_row({std::to_string(a), excluded ? "" : csv_shown(r.sclr_c0(a), 3),
+                        excluded ? "" : csv_shown(r.sclr_slope(a), 3), excluded ? "" : csv_shown(r.sclr_ln_s(a), 3),
                         excluded ? "1" : "0"});
     }
     return out;

@@ -60,7 +60,7 @@ std::string scpm_text(const Session& s) {
     return out;
 }
 
-// The columns of the text table; a time point with a single value has no spread and no limit, and
+// The columns of the text table, rounded as it shows them; a time point with a single value has no spread and no limit, and
 // those cells stay empty.
 std::string scpm_csv(const Session& s) {
     const ScpmRecord& r = s.scpm;
@@ -69,9 +69,9 @@ std::string scpm_csv(const Session& s) {
     for (int k = 1; k <= r.n_scpm_times; ++k) {
         const bool has_limit = r.scpm_has_limit(k) == 1;
         out += csv_row({std::to_string(k), csv_number(r.scpm_time(k)), std::to_string(r.scpm_n_at_time(k)),
-                        csv_number(r.scpm_ln_mean(k)), has_limit ? csv_number(r.scpm_sd_ln(k)) : "",
-                        has_limit ? csv_number(r.scpm_ln_tol(k)) : "",
-                        has_limit ? csv_number(std::exp(r.scpm_ln_tol(k))) : ""});
+                        csv_shown(r.scpm_ln_mean(k), 4), has_limit ? csv_shown(r.scpm_sd_ln(k), 4) : "",
+                        has_limit ? csv_shown(r.scpm_ln_tol(k), 4) : "",
+                        has_limit ? csv_shown_scientific(std::exp(r.scpm_ln_tol(k)), 3) : ""});
     }
     return out;
 }

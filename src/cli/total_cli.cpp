@@ -16,7 +16,9 @@ std::vector<std::vector<std::string>> total_csv_cells(const Session& s) {
             const double v = s.total.at(row, col);
             const bool is_code = v <= total_code_none || v == total_code_beyond_tmax || v == total_code_infinite ||
                                  v == total_code_scpm_unsafe;
-            fields.push_back(row == 5 || !is_code ? csv_number(v) : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
+            fields.push_back(row == 5 ? csv_number(v)
+                             : !is_code ? csv_shown(v, 3)
+                                        : total_cell_text(v, s.scpm.scpm_last_unsafe_time));
         }
         rows.push_back(fields);
     }

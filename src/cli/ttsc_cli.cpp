@@ -57,13 +57,13 @@ std::string wt_list_text(const Session& s) {
     return out;
 }
 
-// Same columns as the list window, unrounded.
+// Same columns as the list window, rounded as it shows them.
 std::string wt_list_csv(const Session& s) {
     const TtscRecord& rec = s.ttsc;
     if (rec.n_test_conc < 1) return "";
     std::string out = csv_row({"MRL", "WT", "MWT"});
     for (int k = 1; k <= rec.n_test_conc; ++k)
-        out += csv_row({csv_number(rec.test_conc(k)), csv_number(rec.wt_raw(k)), csv_number(rec.wt_mono(k))});
+        out += csv_row({csv_shown(rec.test_conc(k), 4), csv_shown(rec.wt_raw(k), 3), csv_shown(rec.wt_mono(k), 3)});
     return out;
 }
 

@@ -71,15 +71,54 @@ Analysis analyze_both(const std::string& file, const std::string& method, const 
     return {parse_csv(c.out), nlohmann::json::parse(j.out), c.err};
 }
 
-// A cell carries 15 significant digits, so it matches the record to a relative 1e-14.
-void expect_cell(const std::string& cell, const nlohmann::json& value, const std::string& where) {
+// The digits of a plain decimal cell after its point, and how many significant ones it has.
+int decimals_of(const std::string& cell) {
+    const std::size_t point = cell.find('.');
+    return point == std::string::npos ? 0 : static_cast<int>(cell.size() - point - 1);
+}
+int significant_digits_of(const std::string& cell) {
+    std::string digits;
+    for (char c : cell)
+        if (c >= '0' && c <= '9') digits += c;
+    const std::size_t first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    std::size_t last = digits.find_last_not_of('0');
+    if (cell.find('.') == std::string::npos) last = digits.size() - 1;
+    return static_cast<int>(last - first + 1);
+}
+
+// A cell holds the number as its table shows it: rounded to `decimals` (as "#.###" rounds, halves
+// away from zero), or, with decimals < 0, the plain number (15 significant digits, 1e-14 relative).
+// Always a plain decimal a spreadsheet reads: no exponent, no bare point at either end.
+void expect_cell(const std::string& cell, const nlohmann::json& value, const std::string& where, int decimals) {
     if (value.is_null()) {
         EXPECT_EQ(cell, "") << where;
         return;
     }
     ASSERT_FALSE(cell.empty()) << where;
     const double v = value.get<double>();
-    EXPECT_NEAR(std::stod(cell), v, 1e-14 * std::max(1.0, std::fabs(v))) << where;
+    EXPECT_NE(cell.front(), '.') << where << ": " << cell;
+    EXPECT_NE(cell.back(), '.') << where << ": " << cell;
+    EXPECT_EQ(cell.rfind("-.", 0), std::string::npos) << where << ": " << cell;
+    if (decimals < 0) {
+        EXPECT_NEAR(std::stod(cell), v, 1e-14 * std::max(1.0, std::fabs(v))) << where;
+        return;
+    }
+    EXPECT_EQ(cell.find_first_of("eE"), std::string::npos) << where << ": " << cell;
+    EXPECT_LE(decimals_of(cell), decimals) << where << ": " << cell;
+    EXPECT_LE(std::fabs(std::stod(cell) - v), 0.5 * std::pow(10.0, -decimals) * (1 + 1e-9)) << where << ": " << cell;
+}
+
+// A cell whose table shows the number as "0.000E+00": four significant digits, written plainly.
+void expect_scientific_cell(const std::string& cell, const nlohmann::json& value, const std::string& where) {
+    if (value.is_null()) {
+        EXPECT_EQ(cell, "") << where;
+        return;
+    }
+    ASSERT_FALSE(cell.empty()) << where;
+    const double v = value.get<double>();
+    EXPECT_LE(significant_digits_of(cell), 4) << where << ": " << cell;
+    EXPECT_LE(std::fabs(std::stod(cell) - v), 5e-4 * std::fabs(v)) << where << ": " << cell;
 }
 
 void expect_rectangular(const std::vector<Row>& rows) {
@@ -101,9 +140,9 @@ TEST(AnalyzeCsv, WtListOfTtscAndTscHasOneRowPerTestConcentration) {
             for (int k = 0; k < n; ++k) {
                 const Row& row = r.csv[k + 1];
                 const std::string at = "entry " + std::to_string(k + 1);
-                expect_cell(row[0], rec["test_conc"][k], at);
-                expect_cell(row[1], rec["wt_raw"][k], at);
-                expect_cell(row[2], rec["wt_mono"][k], at);
+                expect_cell(row[0], rec["test_conc"][k], at, 4);
+                expect_cell(row[1], rec["wt_raw"][k], at, 3);
+                expect_cell(row[2], rec["wt_mono"][k], at, 3);
             }
         }
     }
@@ -137,13 +176,14 @@ TEST(AnalyzeCsv, ScpmTimePointsLeaveTheLimitOfASingleValueEmpty) {
                 EXPECT_EQ(Row(row.begin() + 4, row.end()), (Row{"", "", ""})) << at;
             }
             EXPECT_EQ(row[0], std::to_string(k + 1));
-            expect_cell(row[1], rec["scpm_time"][k], at);
+            expect_cell(row[1], rec["scpm_time"][k], at, -1);
             EXPECT_EQ(row[2], std::to_string(rec["scpm_n_at_time"][k].get<int>())) << at;
-            expect_cell(row[3], rec["scpm_ln_mean"][k], at);
-            expect_cell(row[4], rec["scpm_sd_ln"][k], at);
-            expect_cell(row[5], rec["scpm_ln_tol"][k], at);
+            expect_cell(row[3], rec["scpm_ln_mean"][k], at, 4);
+            expect_cell(row[4], rec["scpm_sd_ln"][k], at, 4);
+            expect_cell(row[5], rec["scpm_ln_tol"][k], at, 4);
             const nlohmann::json& ln_tol = rec["scpm_ln_tol"][k];
-            expect_cell(row[6], ln_tol.is_null() ? ln_tol : nlohmann::json(std::exp(ln_tol.get<double>())), at);
+            expect_scientific_cell(row[6], ln_tol.is_null() ? ln_tol : nlohmann::json(std::exp(ln_tol.get<double>())),
+                                   at);
         }
         EXPECT_EQ(single_value_points, c.single_value_points);
     }
@@ -174,9 +214,9 @@ TEST(AnalyzeCsv, SclrFitsOneRowPerAnimalWithTheExcludedOnesEmpty) {
                 continue;
             }
             EXPECT_EQ(row[4], "0") << at;
-            expect_cell(row[1], rec["sclr_c0"][a], at);
-            expect_cell(row[2], rec["sclr_slope"][a], at);
-            expect_cell(row[3], rec["sclr_ln_s"][a], at);
+            expect_cell(row[1], rec["sclr_c0"][a], at, 3);
+            expect_cell(row[2], rec["sclr_slope"][a], at, 3);
+            expect_cell(row[3], rec["sclr_ln_s"][a], at, 3);
         }
         EXPECT_EQ(excluded, c.expected_excluded);
         EXPECT_EQ(excluded, rec["n_excluded"].get<int>());
@@ -185,7 +225,7 @@ TEST(AnalyzeCsv, SclrFitsOneRowPerAnimalWithTheExcludedOnesEmpty) {
     }
 }
 
-TEST(AnalyzeCsv, TotalTableKeepsTheOverviewCodesAndUnroundedTimes) {
+TEST(AnalyzeCsv, TotalTableKeepsTheOverviewCodesAndItsRoundedTimes) {
     // The second case has no withdrawal time for most methods, so the codes show.
     for (const std::vector<std::string>& options : {std::vector<std::string>{}, {"--mrl", "0.5"}}) {
         SCOPED_TRACE(nlohmann::json(options).dump());
@@ -205,9 +245,11 @@ TEST(AnalyzeCsv, TotalTableKeepsTheOverviewCodesAndUnroundedTimes) {
                 const bool is_time = row < 4 && !shown.empty() && shown[0] != '>' && shown[0] != '*' &&
                                      shown != "WT infinit";
                 if (row == 4 || is_time)
-                    expect_cell(cell, rec["total_wt"][row][col], at);
+                    expect_cell(cell, rec["total_wt"][row][col], at, row == 4 ? -1 : 3);
                 else
                     EXPECT_EQ(cell, shown) << at;
+                // The overview's "#.###" text and the cell are one number.
+                if (is_time) EXPECT_DOUBLE_EQ(std::stod(cell), std::stod(shown)) << at;
             }
         }
     }

@@ -97,6 +97,9 @@ TEST(BatchAnalyze, SettingsApplyToEveryFile) {
         const std::string rest = row.substr(prefix.size());
         const std::size_t comma = rest.find(',');
         EXPECT_NEAR(std::stod(rest.substr(0, comma)), j["wt_result"].get<double>(), 1e-12 * j["wt_result"].get<double>());
+        // The row holds the time the "Withdrawal time" box shows, not more digits of it.
+        EXPECT_EQ(std::stod(rest.substr(0, comma)), std::stod(j["wt_text"].get<std::string>())) << row;
+        EXPECT_LE(rest.substr(0, comma).size() - rest.find('.') - 1, 3u) << row;
         EXPECT_EQ(rest.substr(comma), ",withdrawal time,");
     }
 }

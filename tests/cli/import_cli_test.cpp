@@ -101,5 +101,41 @@ TEST_F(ImportCli, ExportThenImportGivesTheExampleBack) {
     }
 }
 
+// Empty cells are refused until --empty says what they are; each answer gives its own dataset.
+TEST_F(ImportCli, EmptyCellsNeedTheEmptyOption) {
+    write_bytes(at("gaps.csv"), "# mrl: 40\n# loq: 4\n# cv: 0.1\ntime,1,2,3\n12,10,11,12\n24,,6,7\n36,2,,3\n48,1,1,1\n");
+    struct Case {
+        std::vector<std::string> option;
+        int exit_code;
+        std::string says;                   // on standard output, or standard error when refused
+        std::vector<std::string> samples;   // the n_samples lines of the written file
+    };
+    const std::vector<Case> cases = {
+        {{}, 1, "line 6, column 2: the concentration is empty (and 1 other cell)", {}},
+        {{"--empty", "censored"}, 0, "2 empty cells read as below the LOQ", {" 4 ", " 4 ", " 4 "}},
+        {{"--empty", "not-taken"}, 0, "2 empty cells left out as not taken", {" 3 ", " 3 ", " 4 "}},
+        {{"--empty", "zero"}, 2, "--empty", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option.empty() ? "no option" : c.option[1]);
+        fs::remove(at("gaps.zev"));
+        std::vector<std::string> args = {"import", at("gaps.csv"), "-o", at("gaps.zev")};
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        const CliResult r = run_cli(args);
+        EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+        EXPECT_NE((c.exit_code == 0 ? r.out : r.err).find(c.says), std::string::npos) << r.out << r.err;
+        EXPECT_EQ(fs::exists(at("gaps.zev")), c.exit_code == 0);
+        if (c.exit_code == 1)
+            EXPECT_NE(r.err.find("(--empty censored reads the 2 empty cells as below the LOQ"), std::string::npos)
+                << r.err;
+        if (c.exit_code != 0) continue;
+        const std::string zev = read_bytes(at("gaps.zev"));
+        std::vector<std::string> lines;
+        for (std::size_t p = 0, e; (e = zev.find("\r\n", p)) != std::string::npos; p = e + 2) lines.push_back(zev.substr(p, e - p));
+        ASSERT_GE(lines.size(), 12u);
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 9, lines.begin() + 12), c.samples);
+    }
+}
+
 }  // namespace
 }  // namespace clearance::testing
