@@ -41,6 +41,9 @@ ReadResult open_dataset_file(Session& session, Ui& ui, const std::string& path, 
         session.settings.scale_cmax = default_scale_cmax(session.dataset.max_log_conc);
     } else {
         ui.message("file does not exist", "program message", MessageIcon::question);
+        // The box says what it always said; the status line says why, so a cut file ("the file
+        // ends inside its last value") is told from a missing one.
+        ui.status(name + ": " + r.reason);
     }
     session.shell.plot_ready = 1;
     session.shell.file_browsing = 0;

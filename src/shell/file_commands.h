@@ -10,7 +10,8 @@ namespace clearance {
 
 // Opens a .zev file as the file browser does: resets the results of earlier runs, reads the file,
 // sets the default tmax and scale_cmax. A file that fails to read shows "file does not exist"
-// (title "program message") and keeps the previous dataset whole. Either way plot_ready = 1 and
+// (title "program message"), puts the name and the reason into the status line ("data.zev: line 41:
+// the file ends inside its last value") and keeps the previous dataset whole. Either way plot_ready = 1 and
 // file_browsing = 0 afterwards; the caller redraws the main plot.
 ReadResult open_dataset_file(Session& session, Ui& ui, const std::string& path, const std::string& name);
 

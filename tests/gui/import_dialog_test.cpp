@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +157,119 @@ TEST_F(ImportDialogTest, HeaderLinesOfAFileFillTheBoxesAndCancelKeepsTheDataset)
     d->findChild<QPushButton*>("cancel_import")->click();
     settle();
     EXPECT_EQ(session_.dataset.exp_no, "open before");
+}
+
+// Empty cells are marked in the preview and asked about, with their count, before anything is
+// saved; each answer gives its own dataset.
+TEST_F(ImportDialogTest, EmptyCellsAreMarkedAndAskedAboutBeforeSaving) {
+    const QString with_gaps =
+        "# mrl: 40\n# loq: 4\n"
+        "time\t1\t1\t2\t2\t3\t3\n"
+        "12\t310\t290\t250\t262\t400\t385\n"
+        "24\t95,5\t\t80\t*\t120\t118\n"
+        "36\t30\t28\t20\t22\t\t44\n"
+        "48\t9\t<LOQ\tND\t5\t6\t7\n";
+    struct Case {
+        const char* answer;
+        double conc_1_2_2;  // animal 1 at 24 h, replicate 2: half the LOQ, or left out
+        int repl_1_2;
+        int repl_3_3;
+    };
+    for (const Case& c : {Case{"Yes", 2.0, 2, 2}, Case{"No", 0, 1, 1}}) {
+        SCOPED_TRACE(c.answer);
+        ImportDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        d->table_box()->setPlainText(with_gaps);
+        settle();
+        EXPECT_EQ(d->summary_label()->text().toStdString(),
+                  "layout wide (one column per animal), tab separated; 3 animals, up to 4 milkings, duplicate; "
+                  "2 censored cells set to half the LOQ; 2 empty cells (marked): asked on saving whether they are "
+                  "below the LOQ or not taken");
+        // The two empty cells and nothing else are marked as such.
+        QTableWidget* grid = d->preview_grid();
+        int marked = 0;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            for (int col = 3; col < grid->columnCount(); ++col)
+                if (QTableWidgetItem* item = grid->item(row, col); item && item->text() == "empty") {
+                    ++marked;
+                    EXPECT_EQ(item->toolTip(), "empty cell: asked on saving whether below the LOQ or not taken");
+                    EXPECT_EQ(item->background().color(), QColor(255, 255, 128));
+                }
+        EXPECT_EQ(marked, 2);
+        EXPECT_EQ(grid->item(1, 4)->text(), "empty");
+        if (std::string(c.answer) == "Yes") clearance::testing::save_screenshot(*d, "import_dialog_empty_cells");
+
+        const QString target = QDir(temp_.path()).filePath(QString("gaps_%1.zev").arg(c.answer));
+        ui_.clear();
+        ui_.answer(c.answer).answer(target.toStdString());
+        d->findChild<QPushButton*>("save_dataset")->click();
+        settle();
+        ASSERT_GE(ui_.events().size(), 1u);
+        const auto& question = ui_.events()[0];
+        EXPECT_EQ(question.kind, RecordingUi::Kind::yes_no);
+        EXPECT_EQ(question.text,
+                  "The table has 2 empty cells (the first on line 5, column 3). An empty cell is neither a "
+                  "measurement nor a \"<LOQ\" mark.\n\nAre they results below the LOQ?\n\nYes: below the LOQ, "
+                  "stored as half the LOQ.\nNo: samples not taken, left out as *.");
+        EXPECT_EQ(question.title, "program-message");
+        if (std::string(c.answer) == "Yes") {
+            QMessageBox box(QMessageBox::Question, QString::fromStdString(question.title),
+                            QString::fromStdString(question.text), QMessageBox::Yes | QMessageBox::No, window_.get());
+            box.show();
+            clearance::testing::save_screenshot(box, "import_empty_cells_question");
+        }
+        ASSERT_TRUE(QFile::exists(target));
+        auto saved = std::make_unique<Dataset>();
+        ASSERT_TRUE(read_dataset(target.toStdString(), "gaps.zev", *saved).ok);
+        EXPECT_EQ(saved->n_repl(1, 2), c.repl_1_2);
+        EXPECT_EQ(saved->n_repl(3, 3), c.repl_3_3);
+        if (c.repl_1_2 == 2) EXPECT_EQ(saved->sample_conc(1, 2, 2), c.conc_1_2_2);
+        EXPECT_EQ(saved->sample_conc(1, 2, 1), 95.5);
+    }
+}
+
+// A table's MRL line that differs from a typed MRL is asked about when the file is loaded, once:
+// Yes takes the table's value, No keeps the typed one. Neither is kept half silently.
+TEST_F(ImportDialogTest, AHeaderValueThatDiffersFromATypedBoxIsAskedAbout) {
+    const QString file = QDir(temp_.path()).filePath("lab.csv");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("# mrl: 40\n# loq: 4\n# cv: 0.15\nanimal;time;concentration\n"
+            "a;1;50\na;2;40\na;3;30\nb;1;50\nb;2;40\nb;3;30\nc;1;50\nc;2;40\nc;3;<2\n");
+    f.close();
+    struct Case {
+        const char* answer;
+        QString box_after;
+        double mrl_saved;
+    };
+    for (const Case& c : {Case{"Yes", "40", 40}, Case{"No", "50", 50}}) {
+        SCOPED_TRACE(c.answer);
+        ImportDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        type(d->header_box("import_mrl"), "50");
+        type(d->header_box("import_loq"), "4");  // the same as the table's: nothing to ask
+        ui_.clear();
+        ui_.answer(c.answer);
+        d->load_file(file);
+        settle();
+        ASSERT_EQ(ui_.events().size(), 1u);
+        EXPECT_EQ(ui_.events()[0].text,
+                  "The table gives MRL 40, the box holds 50.\n\nKeep the table's value?\n\nYes: 40 from the "
+                  "table.\nNo: 50 as typed.");
+        EXPECT_EQ(d->header_box("import_mrl")->text(), c.box_after);
+        EXPECT_EQ(d->preview().import.dataset->mrl, c.mrl_saved);
+
+        // Saving does not ask again.
+        const QString target = QDir(temp_.path()).filePath(QString("mrl_%1.zev").arg(c.answer));
+        ui_.answer(target.toStdString());
+        d->findChild<QPushButton*>("save_dataset")->click();
+        settle();
+        EXPECT_EQ(ui_.prompts(), std::vector<std::string>{"enter datasetname"});
+        ASSERT_EQ(ui_.events().size(), 2u);
+        auto saved = std::make_unique<Dataset>();
+        ASSERT_TRUE(read_dataset(target.toStdString(), "mrl.zev", *saved).ok);
+        EXPECT_EQ(saved->mrl, c.mrl_saved);
+    }
 }
 
 }  // namespace

@@ -326,6 +326,27 @@ TEST_F(MainWindowTest, UnreadableFileSaysSoAndStillDraws) {
     EXPECT_FALSE(window_->plot().recording().ops().empty());
 }
 
+// A file cut inside its last number is refused as the command line refuses it, not read as a
+// shorter number; the status line says why.
+TEST_F(MainWindowTest, ACutFileIsRefusedWithItsReasonInTheStatusLine) {
+    QFile whole(QString(CLEARANCE_EXAMPLES) + "/duplicate.zev");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QByteArray bytes = whole.readAll();
+    bytes.chop(3);  // " 6 \r\n" loses its blank and line end: the number itself is still there
+    QFile cut(QDir(temp_.path()).filePath("cut.zev"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes);
+    cut.close();
+    trigger("open_file");
+    window_->browser().choose_directory(temp_.path());
+    click_file("cut.zev");
+    ASSERT_EQ(ui_.messages().size(), 1u);
+    EXPECT_EQ(ui_.messages()[0].text, "file does not exist");
+    EXPECT_TRUE(text("Text5").endsWith(": the file ends inside its last value")) << text("Text5").toStdString();
+    EXPECT_TRUE(text("Text5").startsWith("cut.zev: line ")) << text("Text5").toStdString();
+    EXPECT_EQ(session_.dataset.ntot, 0);
+}
+
 struct SetCase {
     const char* name;
     const char* action;

@@ -98,6 +98,7 @@ TEST(OpenDatasetFile, FailedReadKeepsTheDatasetAndSaysFileDoesNotExist) {
         EXPECT_EQ(ui.messages()[0].text, "file does not exist");
         EXPECT_EQ(ui.messages()[0].title, "program message");
         EXPECT_EQ(ui.messages()[0].icon, MessageIcon::question);
+        EXPECT_EQ(ui.last_status(), "broken.zev: " + r.reason);
         expect_same_dataset(s->dataset, *before);
         expect_results_reset(*s);
         EXPECT_EQ(s->settings.tmax, 50);
