@@ -20,7 +20,7 @@ int check_output_against_inputs(const CLI::App& verb) {
     const std::string name = verb.get_name();
     for (const std::string& out : output->results()) {
         if (out.empty()) {
-            std::cerr << "clearance " << name << ": -o needs a file name (or - for standard output)\n";
+            std::cerr << "clearance " << name << ": -o needs a file name\n";
             return exit_usage;
         }
         if (out == "-") continue;

@@ -6,7 +6,7 @@
 
 namespace clearance::cli {
 
-// A verb's -o is checked before any work: an empty name is a usage error, and a name that is one
+// A verb's -o is checked before any work: an empty name (-o "") is a usage error, and a name that is one
 // of the verb's input files (the same file, also through a symbolic or a hard link) is refused, so
 // no verb writes over what it reads. "-" is standard output. Returns exit_ok or exit_usage after
 // saying why on standard error.

@@ -56,7 +56,7 @@ int run_study_report(const ReportOptions& o) {
     const StudyReport report = run_study(*session, o.session.file, now);
     std::string text;
     for (const PrintDocument& page : study_report_pages(report)) text += (text.empty() ? "" : "\f") + render_text(page);
-    if (o.output.empty()) {
+    if (o.output.empty() || o.output == "-") {
         std::cout << text;
         return exit_ok;
     }

@@ -97,7 +97,7 @@ int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
 }
 
 int check_document_output(const std::string& output, const std::string& verb) {
-    if (output.empty()) return exit_ok;
+    if (output.empty() || output == "-") return exit_ok;
     const std::optional<OutputFormat> f = output_format_of(output);
     if (f == OutputFormat::text || f == OutputFormat::pdf) return exit_ok;
     std::cerr << "clearance " << verb << ": " << output
@@ -118,7 +118,7 @@ int emit_document(const std::optional<PrintDocument>& doc, const RecordingUi& ui
                   const std::string& verb, const DocumentInfo& info) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     if (!doc) return exit_failure;
-    if (output.empty()) {
+    if (output.empty() || output == "-") {
         std::cout << render_text(*doc);
         return exit_ok;
     }

@@ -42,8 +42,8 @@ bool apply_setting(Session& s, const std::optional<double>& value, SettingResult
 // exit_usage after saying which option was refused.
 int check_session_settings(const SessionOptions& o);
 
-// Checks the -o name of a verb that prints a document: none (standard output), or a name ending
-// in .txt or .pdf. Otherwise says so on standard error and returns exit_usage.
+// Checks the -o name of a verb that prints a document: none or "-" (standard output), or a name
+// ending in .txt or .pdf. Otherwise says so on standard error and returns exit_usage.
 int check_document_output(const std::string& output, const std::string& verb);
 
 // The file name of the dataset as documents name it: the path without its folders.

@@ -100,6 +100,23 @@ TEST_F(OutputGuard, ExportWritesCsvOnlyWhereItWasAskedTo) {
     EXPECT_EQ(to_stdout.out, read_bytes(at("table.csv")));
 }
 
+// "-o -" is standard output for every verb that prints a document, as for export.
+TEST_F(OutputGuard, DashIsStandardOutput) {
+    for (const std::vector<std::string>& verb :
+         std::vector<std::vector<std::string>>{{"list"}, {"wtlist"}, {"report", "--method", "ttsc"}}) {
+        SCOPED_TRACE(verb[0]);
+        std::vector<std::string> args = verb;
+        args.insert(args.begin() + 1, at("data.zev"));
+        const CliResult plain = run_cli(args);
+        args.insert(args.end(), {"-o", "-"});
+        const CliResult dash = run_cli(args);
+        EXPECT_EQ(dash.exit_code, 0) << dash.err;
+        EXPECT_FALSE(dash.out.empty());
+        EXPECT_EQ(dash.out, plain.out);
+        EXPECT_FALSE(fs::exists(dir_ / "-"));
+    }
+}
+
 TEST_F(OutputGuard, AnEmptyOutputNameIsAUsageError) {
     for (const std::vector<std::string>& verb : std::vector<std::vector<std::string>>{
              {"list"}, {"report", "--method", "ttsc"}, {"wtlist"}, {"plot"}, {"export"}, {"import"}}) {
@@ -109,7 +126,7 @@ TEST_F(OutputGuard, AnEmptyOutputNameIsAUsageError) {
         args.insert(args.end(), {"-o", ""});
         const CliResult r = run_cli(args);
         EXPECT_EQ(r.exit_code, 2) << r.err;
-        EXPECT_NE(r.err.find("-o needs a file name"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err, "clearance " + verb[0] + ": -o needs a file name\n");
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
 }
