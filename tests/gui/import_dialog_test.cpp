@@ -272,5 +272,36 @@ TEST_F(ImportDialogTest, AHeaderValueThatDiffersFromATypedBoxIsAskedAbout) {
     }
 }
 
+// A table saved as a spreadsheet's "Unicode text" (UTF-16 with its byte order mark) on a machine
+// that ends lines with CR alone is read as any other.
+TEST_F(ImportDialogTest, UnicodeTextWithCrLineEndsIsRead) {
+    const std::string ascii = "# mrl: 40\r# loq: 4\r# cv: 0.1\ranimal\tTime (h)\tconcentration\r"
+                              "a\t1\t5\ra\t2\t4\ra\t3\t3\rb\t1\t5\rb\t2\t4\rb\t3\t3\rc\t1\t5\rc\t2\t4\rc\t3\t<2\r";
+    for (const bool big_endian : {false, true}) {
+        SCOPED_TRACE(big_endian ? "UTF-16 BE" : "UTF-16 LE");
+        QByteArray bytes = big_endian ? QByteArray("\xFE\xFF", 2) : QByteArray("\xFF\xFE", 2);
+        for (char c : ascii) {
+            if (big_endian) bytes.append('\0');
+            bytes.append(c);
+            if (!big_endian) bytes.append('\0');
+        }
+        const QString file = QDir(temp_.path()).filePath("unicode.txt");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        ImportDialog* d = open_dialog();
+        ASSERT_NE(d, nullptr);
+        d->load_file(file);
+        settle();
+        ASSERT_TRUE(d->preview().import.ok) << d->preview().summary;
+        EXPECT_EQ(d->preview_grid()->rowCount(), 9);
+        EXPECT_EQ(d->header_box("import_mrl")->text(), "40");
+        EXPECT_NE(d->summary_label()->text().toStdString().find("units: time h"), std::string::npos);
+        d->findChild<QPushButton*>("cancel_import")->click();
+        settle();
+    }
+}
+
 }  // namespace
 }  // namespace clearance::gui
