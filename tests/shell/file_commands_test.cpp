@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "dataset/dataset_test_support.h"
+#include "dataset/file_replace.h"
 #include "shell/file_commands.h"
 #include "support/scripted_ui.h"
 #include "support/shown_result.h"
@@ -209,6 +212,50 @@ TEST(SaveDataFile, AnEntryGivenUpHalfWayIsNothingToSave) {
     EXPECT_EQ(scene.ui.message_texts(),
               (std::vector<std::string>{"there is nothing to save!!!", "there is nothing to save!!!"}));
     EXPECT_EQ(read_bytes(scene.dir.file("own.zev")), read_bytes(test_data("duplicate_3_animals.zev")));
+}
+
+int failing_rename(const char*, const char*) {
+    errno = EIO;
+    return -1;
+}
+int failing_fsync(int) {
+    errno = ENOSPC;
+    return -1;
+}
+
+// "save data file" says it saved only when the file is on the disk under its name: a planted sync
+// or rename failure is a message with the system's reason, and the old file is kept whole with no
+// temporary file beside it.
+TEST(SaveDataFile, AFailedSyncOrRenameIsToldAndTheOldFileKept) {
+    struct Case {
+        const char* name;
+        ReplaceCalls calls;
+        std::string reason;
+    };
+    const ReplaceCalls real = system_replace_calls();
+    const std::vector<Case> cases = {
+        {"rename", {real.fsync, failing_rename}, "cannot replace "},
+        {"sync", {failing_fsync, real.rename}, "cannot write "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveScene scene;
+        const std::string own = scene.dir.file("own.zev");
+        const std::string before = read_bytes(own);
+        scene.s.dataset.exp_no = "changed";
+        scene.s.entry.new_dataset_pending = 0;
+        scene.ui.clear();
+        const ReplaceCalls was = set_replace_calls(c.calls);
+        const bool saved = save_data_file(scene.s, scene.ui);
+        set_replace_calls(was);
+        EXPECT_FALSE(saved);
+        ASSERT_EQ(scene.ui.message_texts().size(), 1u);
+        EXPECT_EQ(scene.ui.message_texts()[0].rfind("the dataset could not be saved as " + own + ": " + c.reason, 0),
+                  0u)
+            << scene.ui.message_texts()[0];
+        EXPECT_EQ(read_bytes(own), before);
+        EXPECT_EQ(scene.dir.entries(), (std::vector<std::string>{"other.zev", "own.zev"}));
+    }
 }
 
 }  // namespace
