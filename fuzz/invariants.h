@@ -145,6 +145,15 @@ inline std::string read_and_save_problem(const std::string& bytes) {
     if (ds->data_path != before->data_path || ds->data_name != before->data_name)
         return "parse_dataset changed the file identity";
     if (std::string p = read_dataset_problem(*ds); !p.empty()) return "after a read: " + p;
+    // A file that reads has ended its last value: more digits after it would be another line, so
+    // the file read with them added is the same dataset. A cut number ("0.3" of "0.397") is never
+    // taken for a whole one. (A last CR stands for the CR LF it was cut from.)
+    {
+        auto longer = std::make_unique<Dataset>(*before);
+        const std::string more = !bytes.empty() && bytes.back() == '\r' ? "\n7" : "7";
+        if (!parse_dataset(bytes + more, *longer).ok || !same_dataset(*longer, *ds))
+            return "the last value read had no line end: more digits would change it";
+    }
 
     for (Writer w : {Writer::save_file, Writer::editor_return, Writer::single_replicate_entry}) {
         auto copy = std::make_unique<Dataset>(*ds);
