@@ -67,6 +67,7 @@ ImportDialog::ImportDialog(Ui& ui, QWidget* parent) : QDialog(parent), ui_(ui), 
         fields->addWidget(box, row, col + 1);
         connect(box, &QLineEdit::textEdited, this, [this, box] {
             box->setProperty("typed", true);
+            box->setToolTip("typed here; replaces the table's line");
             refresh();
         });
         return box;
@@ -169,6 +170,7 @@ void ImportDialog::settle_header_conflicts(const CsvHeaderFields& file) {
         QLineEdit* box = c.caption == "MRL" ? mrl_ : c.caption == "LOQ" ? loq_ : cv_;
         box->setProperty("typed", false);
         box->setText(qs(c.file_text));
+        box->setToolTip("from the table's \"# key: value\" line");
     }
 }
 
@@ -184,8 +186,12 @@ void ImportDialog::fill_boxes_from_table() {
     const std::pair<QLineEdit*, const std::string*> pairs[] = {
         {exp_no_, &suggested.exp_no}, {date_, &suggested.date}, {species_, &suggested.species},
         {mrl_, &suggested.mrl},       {loq_, &suggested.loq},   {cv_, &suggested.cv}};
+    // Each box says where its value came from.
     for (auto [box, text] : pairs)
-        if (!box->property("typed").toBool()) box->setText(qs(*text));
+        if (!box->property("typed").toBool()) {
+            box->setText(qs(*text));
+            box->setToolTip(text->empty() ? QString() : QString("from the table's \"# key: value\" line"));
+        }
 }
 
 void ImportDialog::refresh() {

@@ -257,6 +257,9 @@ TEST_F(ImportDialogTest, AHeaderValueThatDiffersFromATypedBoxIsAskedAbout) {
                   "The table gives MRL 40, the box holds 50.\n\nKeep the table's value?\n\nYes: 40 from the "
                   "table.\nNo: 50 as typed.");
         EXPECT_EQ(d->header_box("import_mrl")->text(), c.box_after);
+        EXPECT_EQ(d->header_box("import_mrl")->toolTip(), c.mrl_saved == 40 ? "from the table's \"# key: value\" line"
+                                                                             : "typed here; replaces the table's line");
+        EXPECT_EQ(d->header_box("import_cv")->toolTip(), "from the table's \"# key: value\" line");
         EXPECT_EQ(d->preview().import.dataset->mrl, c.mrl_saved);
 
         // Saving does not ask again.
