@@ -22,6 +22,8 @@ std::unique_ptr<AnalysisResult> run_analysis(Session& s, Method method) {
     AnalysisOptions ao;
     ao.method = method;
     ao.options = method_options(s);
+    ao.fits = ao.options.fits;
+    ao.factor = ao.options.factor;
     std::unique_ptr<AnalysisResult> r = analyze(s.dataset, ao);
     switch (method) {
     case Method::ttsc: store_ttsc_result(s, r->ttsc, ao.options); break;
@@ -54,6 +56,8 @@ nlohmann::json analysis_document(const Session& s, const AnalysisResult& r, cons
     nlohmann::json messages = nlohmann::json::array();
     for (const auto& m : r.messages) messages.push_back({{"text", m.text}, {"title", m.title}});
     nlohmann::json j;
+    j["fits"] = std::string(fits_text(s.settings.fits));
+    j["factor"] = std::string(factor_text(s.settings.factor));
     j["method_text"] = s.shell.method_text;
     j["wt_text"] = s.shell.wt_text;
     j["wt_result"] = s.settings.wt_result;
@@ -61,8 +65,19 @@ nlohmann::json analysis_document(const Session& s, const AnalysisResult& r, cons
     j["messages"] = messages;
     j["status"] = r.status;
     j["record"] = method.record_json(s);
+    if (method.fit_json) j["fit_records"] = method.fit_json(s);
     return j;
 }
+
+namespace {
+
+// The two choices that decide how a result was computed, on lines of their own.
+std::string choices_text(const Session& s) {
+    return "censored fits: " + std::string(fits_text(s.settings.fits)) + "\n" + "tolerance factor: " +
+           std::string(factor_text(s.settings.factor)) + "\n";
+}
+
+}  // namespace
 
 std::string analysis_text(const Session& s, const AnalysisResult& r, const MethodCli& method, Method m) {
     std::string out;
@@ -70,9 +85,11 @@ std::string analysis_text(const Session& s, const AnalysisResult& r, const Metho
     // The Total Analysis leaves the texts of its last single run; its result is the table.
     if (m == Method::none) {
         out += std::string("Total Analysis (") + (s.settings.conf_option == 2 ? "99%" : "95%") + ")\n";
+        out += choices_text(s);
     } else {
         out += "method: " + s.shell.method_text + "\n";
         out += "withdrawal time: " + s.shell.wt_text + "\n";
+        out += choices_text(s);
         // The main window's status line as the run left it, where a method says why it has no
         // withdrawal time.
         if (!r.status.empty() && !r.status.back().empty()) out += "status: " + r.status.back() + "\n";

@@ -10,6 +10,7 @@
 
 #include "text/number_format.h"
 #include "model/session.h"
+#include "model/fit_record.h"
 #include "model/ui.h"
 
 namespace clearance::cli {
@@ -23,7 +24,15 @@ struct MethodCli {
     std::function<std::string(const Session&)> text;
     // A header row and one row per entry; "" when the run left no table (a check refused it).
     std::function<std::string(const Session&)> csv;
+    // The censored fits of the run (SCLR animals, SCPM time points), for the methods that fit.
+    std::function<nlohmann::json(const Session&)> fit_json;
 };
+
+// What `analyze --json` says of the censored fits: per SCLR animal and per SCPM time point that
+// had a censored fit, the deviance, the iterations, whether the fit converged and the scaled
+// gradient (null for the classic solver, which has none).
+nlohmann::json sclr_fit_json(const Session& s);
+nlohmann::json scpm_fit_json(const Session& s);
 
 // CSV cells: a field holding a separator, a quote or a line break is quoted, with quotes doubled.
 inline std::string csv_field(const std::string& text) {

@@ -96,12 +96,43 @@ std::string sclr_csv(const Session& s) {
 
 }  // namespace
 
+namespace {
+
+nlohmann::json finite_or_null(double v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
+
+nlohmann::json fit_entry(const char* key, int index, const FitRecord& f) {
+    return {{key, index},
+            {"fitted", f.fitted},
+            {"deviance", finite_or_null(f.deviance)},
+            {"iterations", f.iterations},
+            {"converged", f.converged == 1},
+            {"gradient_norm", finite_or_null(f.gradient_norm)}};
+}
+
+}  // namespace
+
+nlohmann::json sclr_fit_json(const Session& s) {
+    nlohmann::json out = nlohmann::json::array();
+    if (s.sclr.sclr_fitted < 1) return out;
+    for (int a = 1; a <= animals_of(s); ++a) out.push_back(fit_entry("animal", a, s.sclr.sclr_fit_record(a)));
+    return out;
+}
+
+nlohmann::json scpm_fit_json(const Session& s) {
+    nlohmann::json out = nlohmann::json::array();
+    const ScpmRecord& r = s.scpm;
+    for (int k = 1; k <= std::clamp(r.n_scpm_times, 0, ScpmRecord::max_times); ++k)
+        if (r.scpm_fit_record(k).fitted == 1) out.push_back(fit_entry("time_point", k, r.scpm_fit_record(k)));
+    return out;
+}
+
 MethodCli sclr_cli() {
     MethodCli m;
     m.run = [](Session& s, Ui& ui) { sclr_command(s, ui); };
     m.record_json = sclr_json;
     m.text = sclr_text;
     m.csv = sclr_csv;
+    m.fit_json = [](const Session& s) { return nlohmann::json{{"sclr", sclr_fit_json(s)}}; };
     return m;
 }
 

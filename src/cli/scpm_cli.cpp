@@ -84,6 +84,7 @@ MethodCli scpm_cli() {
     m.record_json = scpm_json;
     m.text = scpm_text;
     m.csv = scpm_csv;
+    m.fit_json = [](const Session& s) { return nlohmann::json{{"scpm", scpm_fit_json(s)}}; };
     return m;
 }
 

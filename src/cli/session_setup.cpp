@@ -75,6 +75,10 @@ void add_session_options(CLI::App& sub, SessionOptions& o) {
     sub.add_option("--loq", o.loq, "limit of quantification (Set > LOQ)")->transform(number_text());
     sub.add_flag("--no-monotonic", o.no_monotonic, "clear the monotonic check box");
     sub.add_flag("--normal", o.normal, "clear the lognormal check box (normal model)");
+    sub.add_option("--fits", o.fits, "censored fits of SCPM and SCLR: ml (maximum likelihood, the default) or classic")
+        ->check(CLI::IsMember({"ml", "classic"}));
+    sub.add_option("--factor", o.factor, "tolerance factor: specified (the default) or exact")
+        ->check(CLI::IsMember({"specified", "exact"}));
 }
 
 int check_session_settings(const SessionOptions& o) {
@@ -93,6 +97,8 @@ int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
     if (o.confidence == 99) choose_confidence(s, 2);
     if (o.no_monotonic) toggle_monotonic(s);
     if (o.normal) toggle_lognormal(s);
+    choose_fits(s, parse_fits(o.fits).value_or(Fits::ml));
+    choose_factor(s, parse_factor(o.factor).value_or(Factor::specified));
     return exit_ok;
 }
 

@@ -22,6 +22,8 @@ struct SessionOptions {
     std::optional<double> tank, tmax, mrl, loq;
     bool no_monotonic = false;
     bool normal = false;
+    std::string fits = "ml";
+    std::string factor = "specified";
 };
 
 void add_session_options(CLI::App& sub, SessionOptions& o);

@@ -80,6 +80,9 @@ MethodCli total_cli() {
         }
         return out;
     };
+    m.fit_json = [](const Session& s) {
+        return nlohmann::json{{"sclr", sclr_fit_json(s)}, {"scpm", scpm_fit_json(s)}};
+    };
     return m;
 }
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string>
 
+#include "methods/censored_ml.h"
 #include "methods/sclr_tolerance.h"
 
 namespace clearance {
@@ -20,6 +22,13 @@ const std::string slope_zero_text =
 const std::string slope_steep_text =
     "slope too steep fitting was not possible!!!, this animal will be excluded from SCLR, analysis will continue";
 
+const std::string one_time_text =
+    "fitting was not possible!!!, every quantified value lies at one time, so the likelihood has no maximum, "
+    "this animal will be excluded from SCLR, analysis will continue";
+const std::string unbounded_text =
+    "fitting was not possible!!!, the likelihood has no maximum (it grows without bound as the spread "
+    "shrinks), this animal will be excluded from SCLR, analysis will continue";
+
 // Attempts run with h = 1, 1/2, ..., 2^-14: the step is halved while it is still above this.
 constexpr double smallest_retried_step = 1e-4;
 
@@ -31,10 +40,23 @@ void exclude_animal(SclrRecord& r, Ui& ui, int a, SclrExclusion why, const std::
     r.sclr_slope(a) = 0;
 }
 
+void exclude_by_slope(SclrRecord& r, Ui& ui, int a) {
+    switch (sclr_slope_verdict(r.sclr_slope(a))) {
+    case SclrSlopeVerdict::slope_zero: exclude_animal(r, ui, a, SclrExclusion::slope_zero, slope_zero_text); break;
+    case SclrSlopeVerdict::too_steep: exclude_animal(r, ui, a, SclrExclusion::too_steep, slope_steep_text); break;
+    case SclrSlopeVerdict::accepted: break;
+    }
+}
+
+bool all_finite(const Theta& theta) {
+    return std::isfinite(theta[1]) && std::isfinite(theta[2]) && std::isfinite(theta[3]);
+}
+
 void fit_animal_with_attempts(const Dataset& ds, SclrRecord& r, Ui& ui, int a) {
     r.attempt = 1;
     r.fit_failed = -1;
     r.sclr_exclusion(a) = SclrExclusion::none;
+    r.sclr_fit_record(a) = {};
     double h = 1;
     for (;;) {
         if (sclr_points_above_loq(ds, a) < 3) {
@@ -52,25 +74,92 @@ void fit_animal_with_attempts(const Dataset& ds, SclrRecord& r, Ui& ui, int a) {
             exclude_animal(r, ui, a, SclrExclusion::fit_failed, fit_failed_text);
             return;
         }
-        switch (sclr_slope_verdict(r.sclr_slope(a))) {
-        case SclrSlopeVerdict::slope_zero: exclude_animal(r, ui, a, SclrExclusion::slope_zero, slope_zero_text); break;
-        case SclrSlopeVerdict::too_steep: exclude_animal(r, ui, a, SclrExclusion::too_steep, slope_steep_text); break;
-        case SclrSlopeVerdict::accepted: break;
-        }
+        exclude_by_slope(r, ui, a);
         return;
     }
 }
 
-void fitting_loop(const Dataset& ds, SclrRecord& r, Ui& ui) {
+// The maximum-likelihood fit needs no difference step, so one attempt decides: the likelihood is
+// concave in the parametrisation the solver uses, and any finite start reaches its maximum.
+void fit_animal_ml(const Dataset& ds, SclrRecord& r, Ui& ui, int a) {
+    r.attempt = 1;
+    r.fit_failed = -1;
+    r.sclr_exclusion(a) = SclrExclusion::none;
+    r.sclr_fit_record(a) = {};
+    if (sclr_points_above_loq(ds, a) < 3) {
+        exclude_animal(r, ui, a, SclrExclusion::too_few_points, too_few_points_text);
+        return;
+    }
+    const std::string animal_text = "fitting animal: " + std::to_string(a) + "  loop:  ";
+    ui.progress("ATTEMPT: 1");
+    ui.status(animal_text + std::to_string(r.last_iteration));
+    const auto store = [&](const Theta& theta) {
+        if (!all_finite(theta)) return;
+        r.sclr_c0(a) = theta[1];
+        r.sclr_slope(a) = theta[2];
+        r.sclr_ln_s(a) = theta[3];
+    };
+
+    const SclrStart start = sclr_initial_estimates(ds, a);
+    const CensoredObservations obs = sclr_observations(ds, a);
+    bool any_censored = false;
+    for (int j = 1; j <= obs.n; ++j)
+        if (obs.y[j] < obs.loq) any_censored = true;
+    if (!any_censored) {
+        // Without censored replicates the least-squares line is kept as the fit, as with the
+        // classic solver; a line that cannot be drawn excludes the animal the same way.
+        if (start.fault) {
+            exclude_animal(r, ui, a, SclrExclusion::fit_failed, fit_failed_text);
+            return;
+        }
+        const Theta theta0{0, std::exp(start.a0), -start.b0, start.ln_s0};
+        store(theta0);
+        FitRecord& rec = r.sclr_fit_record(a);
+        rec.deviance = -2 * censored_log_likelihood(CensoredModel::depletion_model, obs, theta0);
+        rec.converged = 1;
+        exclude_by_slope(r, ui, a);
+        return;
+    }
+
+    // A start without a spread (the quantified values on one line) is left to the solver, which
+    // replaces what is not a point by one of its own.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Theta theta0 = start.fault ? Theta{0, std::exp(start.a0), -start.b0, nan}
+                                     : Theta{0, std::exp(start.a0), -start.b0, start.ln_s0};
+    const MlFit fit = fit_censored_ml(CensoredModel::depletion_model, obs, theta0, [&](int iteration) {
+        r.last_iteration = iteration;
+        ui.status(animal_text + std::to_string(iteration));
+    });
+    FitRecord& rec = r.sclr_fit_record(a);
+    rec.fitted = 1;
+    rec.deviance = fit.deviance;
+    rec.iterations = fit.iterations;
+    rec.converged = fit.converged() ? 1 : 0;
+    rec.gradient_norm = fit.gradient_norm;
+    store(fit.theta);
+    switch (fit.status) {
+    case MlStatus::no_maximum:
+        exclude_animal(r, ui, a, SclrExclusion::no_maximum,
+                       fit.why == NoMaximum::one_time ? one_time_text : unbounded_text);
+        return;
+    case MlStatus::not_converged: exclude_animal(r, ui, a, SclrExclusion::fit_failed, fit_failed_text); return;
+    case MlStatus::converged: break;
+    }
+    exclude_by_slope(r, ui, a);
+}
+
+void fitting_loop(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Ui& ui) {
     r.n_excluded = 0;
-    for (int a = 1; a <= ds.ntot; ++a) fit_animal_with_attempts(ds, r, ui, a);
+    r.sclr_fits = o.fits;
+    for (int a = 1; a <= ds.ntot; ++a) {
+        if (o.fits == Fits::ml)
+            fit_animal_ml(ds, r, ui, a);
+        else
+            fit_animal_with_attempts(ds, r, ui, a);
+    }
     ui.status("done fitting!!!! ");
     ui.progress("");
     r.sclr_fitted = 1;
-}
-
-bool all_finite(const Theta& theta) {
-    return std::isfinite(theta[1]) && std::isfinite(theta[2]) && std::isfinite(theta[3]);
 }
 
 }  // namespace
@@ -202,6 +291,9 @@ void fit_sclr_animal(const Dataset& ds, SclrRecord& r, Ui& ui, int a, double h, 
     if (!any_censored) {
         // Without censored replicates the least-squares line is kept as the fit.
         store(theta0);
+        r.sclr_fit_record(a) = {};
+        r.sclr_fit_record(a).deviance = -2 * censored_log_likelihood(CensoredModel::depletion_model, obs, theta0);
+        r.sclr_fit_record(a).converged = 1;
         return;
     }
 
@@ -210,6 +302,12 @@ void fit_sclr_animal(const Dataset& ds, SclrRecord& r, Ui& ui, int a, double h, 
             r.last_iteration = iteration;
             ui.status(animal_text + std::to_string(iteration));
         });
+    FitRecord& rec = r.sclr_fit_record(a);
+    rec = {};
+    rec.fitted = 1;
+    rec.deviance = -2 * censored_log_likelihood(CensoredModel::depletion_model, obs, fit.theta);
+    rec.iterations = fit.iterations;
+    rec.converged = fit.outcome == FitOutcome::converged ? 1 : 0;
     // A zero pivot or an overflow in the normal equations ends the solver without a deviance
     // fault; for a depletion fit it is as much a failed attempt as one.
     const bool no_step = fit.outcome == FitOutcome::singular || fit.outcome == FitOutcome::fault;
@@ -236,7 +334,8 @@ SclrResult run_sclr(const Dataset& ds, const MethodOptions& o, const SclrRecord&
     }
 
     SclrRecord& r = result.record;
-    if (r.sclr_fitted < 1) fitting_loop(ds, r, ui);
+    // Fits made with the other solver are not this run's fits.
+    if (r.sclr_fitted < 1 || r.sclr_fits != o.fits) fitting_loop(ds, o, r, ui);
 
     // Another method may have reset the count while the fits were kept; the zero slopes still
     // mark the excluded animals.

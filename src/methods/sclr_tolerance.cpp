@@ -100,7 +100,8 @@ SclrTolerance sclr_tolerance_at(const Dataset& ds, const SclrRecord& r, double a
     if (!(tol.s2 > 0) || !std::isfinite(tol.s2) || !(vt >= 0) || !std::isfinite(vt)) return tol;
 
     // The tank variance takes the place of the variance of one animal in the noncentrality.
-    const ToleranceFactor f = memoised_tolerance_factor_parts(n, z_conf, n * vt / tol.s2);
+    const ToleranceFactor f =
+        memoised_tolerance_factor_parts(n, z_conf, n * vt / tol.s2, r.sclr_factor == Factor::exact);
     const double delta = f.delta;
     tol.q = f.t_quantile;
     tol.defined = std::isfinite(tol.m) && std::isfinite(delta) && std::isfinite(tol.q);
@@ -227,7 +228,9 @@ bool sclr_withdrawal_time(const Dataset& ds, const MethodOptions& o, SclrRecord&
 }
 
 Outcome sclr_tolerance_stage(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Ui& ui) {
-    const QuantileMemoScope quantiles;  // the scans and the table meet the same tolerances again
+    // The curve of the plots keeps the factor of this stage.
+    r.sclr_factor = o.factor;
+    const QuantileMemoScope quantiles(o.factor == Factor::exact);  // the scans and the table meet the same tolerances again
     Outcome out;
     out.method = Method::sclr;
     r.n_used = ds.ntot - r.n_excluded;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "methods/censored_ml.h"
 #include "methods/censored_solver.h"
 #include "numerics/noncentral_t.h"
 #include "numerics/quantile_memo.h"
@@ -54,7 +55,7 @@ LogMoments log_moments(const std::vector<double>& v, int n) {
     return m;
 }
 
-void censored_time_point_fit(ScpmRecord& rec, int k, double loq, Ui& ui) {
+void censored_time_point_fit(ScpmRecord& rec, int k, double loq, Ui& ui, Fits fits) {
     const int n = rec.scpm_n_at_time(k);
     // More values than the solver holds cannot arise from a dataset's capacity of animals unless
     // one animal repeats a time many times; the uncensored estimates then stand.
@@ -65,10 +66,33 @@ void censored_time_point_fit(ScpmRecord& rec, int k, double loq, Ui& ui) {
     for (int j = 1; j <= n; ++j) obs.y[j] = rec.scpm_value(k, j);
     const Theta theta0{0, rec.scpm_ln_mean(k), std::log(rec.scpm_sd_ln(k)), 0};
     const std::string prefix = "fitting time point: " + std::to_string(k) + "  loop:  ";
-    const CensoredFit fit = fit_censored(CensoredModel::time_point_model, obs, theta0, time_point_diff_step,
-                                         [&](int iteration) { ui.status(prefix + std::to_string(iteration)); });
+    const auto progress = [&](int iteration) { ui.status(prefix + std::to_string(iteration)); };
+    FitRecord& record = rec.scpm_fit_record(k);
+    record = {};
+    record.fitted = 1;
+    if (fits == Fits::ml) {
+        const MlFit fit = fit_censored_ml(CensoredModel::time_point_model, obs, theta0, progress);
+        record.deviance = fit.deviance;
+        record.iterations = fit.iterations;
+        record.converged = fit.converged() ? 1 : 0;
+        record.gradient_norm = fit.gradient_norm;
+        // Without a maximum (every quantified value equal to the LOQ, say) the estimates from the
+        // values as they are stand; the record says the fit did not converge.
+        if (!fit.converged()) {
+            record.deviance = -2 * censored_log_likelihood(CensoredModel::time_point_model, obs, theta0);
+            return;
+        }
+        rec.scpm_ln_mean(k) = fit.theta[1];
+        rec.scpm_sd_ln(k) = std::exp(fit.theta[2]);
+        return;
+    }
+    const CensoredFit fit =
+        fit_censored(CensoredModel::time_point_model, obs, theta0, time_point_diff_step, progress);
     rec.scpm_ln_mean(k) = fit.theta[1];
     rec.scpm_sd_ln(k) = std::exp(fit.theta[2]);
+    record.deviance = -2 * censored_log_likelihood(CensoredModel::time_point_model, obs, fit.theta);
+    record.iterations = fit.iterations;
+    record.converged = fit.outcome == FitOutcome::converged ? 1 : 0;
 }
 
 }  // namespace
@@ -121,7 +145,7 @@ void scpm_gather(const Dataset& ds, ScpmRecord& rec) {
     }
 }
 
-void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui) {
+void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui, Fits fits) {
     const int times = rec.n_scpm_times;
     std::array<LogMoments, ScpmRecord::max_times + 1> m{};
     for (int k = 1; k <= times; ++k) m[k] = log_moments(rec.scpm_value_[k], rec.scpm_n_at_time(k));
@@ -145,13 +169,14 @@ void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui) {
             rec.scpm_ln_mean(k) = std::log(0.5 * loq);
             if (n >= 2) rec.scpm_sd_ln(k) = rec.scpm_min_sd;
         } else if (censored > 0) {
-            censored_time_point_fit(rec, k, loq, ui);
+            censored_time_point_fit(rec, k, loq, ui, fits);
         }
     }
 }
 
 void scpm_tolerance_limits(ScpmRecord& rec, const MethodOptions& o) {
-    QuantileMemo quantiles;  // time points with the same number of values share their factor
+    // Time points with the same number of values share their factor.
+    QuantileMemo quantiles(o.factor == Factor::exact);
     for (int k = 1; k <= rec.n_scpm_times; ++k) {
         const int n = rec.scpm_n_at_time(k);
         if (!rec.scpm_has_limit(k)) {
@@ -202,7 +227,7 @@ ScpmResult run_scpm(const Dataset& ds, const MethodOptions& o, Ui& ui) {
     ScpmRecord& rec = result.record;
     scpm_working_series(ds, o.monotonic, rec);
     scpm_gather(ds, rec);
-    scpm_time_statistics(rec, ds.loq, ui);
+    scpm_time_statistics(rec, ds.loq, ui, o.fits);
     scpm_tolerance_limits(rec, o);
     result.outcome = scpm_withdrawal_time(rec, ds.mrl, ui);
     return result;

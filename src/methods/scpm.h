@@ -35,8 +35,9 @@ void scpm_working_series(const Dataset& ds, bool monotonic, ScpmRecord& rec);
 void scpm_gather(const Dataset& ds, ScpmRecord& rec);
 
 // scpm_ln_mean, scpm_sd_ln and scpm_min_sd from the gathered values, with the censored fit where
-// some values lie below the LOQ; the fit's iterations show on the status line.
-void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui);
+// some values lie below the LOQ (by `fits`: the maximum-likelihood or the classic solver); the
+// fit's iterations show on the status line and its figures stay in scpm_fit_record.
+void scpm_time_statistics(ScpmRecord& rec, double loq, Ui& ui, Fits fits);
 
 // scpm_ln_tol of every time point with at least two values.
 void scpm_tolerance_limits(ScpmRecord& rec, const MethodOptions& o);

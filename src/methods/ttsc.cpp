@@ -84,8 +84,8 @@ void safe_times(const Dataset& ds, const PreprocessedSeries& series, TtscRecord&
     }
 }
 
-double tolerance_quantile(int n, double z_conf, double animals_per_tank) {
-    return tolerance_factor_parts(n, z_conf, n / animals_per_tank).t_quantile;
+double tolerance_quantile(int n, double z_conf, double animals_per_tank, Factor factor) {
+    return tolerance_factor_parts(n, z_conf, n / animals_per_tank, factor == Factor::exact).t_quantile;
 }
 
 double tolerance_limit(TtscRecord& rec, int n, double t_quantile, bool log_scale) {

@@ -33,9 +33,13 @@ void safe_times(const Dataset& ds, const PreprocessedSeries& series, TtscRecord&
 
 // The noncentral t quantile of a tolerance limit of n values (n >= 2) under the confidence and tank
 // settings. It depends on nothing else, so a run computes it once for all its test concentrations.
-double tolerance_quantile(int n, double z_conf, double animals_per_tank);
-inline double tolerance_quantile(int n, const MethodOptions& o) { return tolerance_quantile(n, o.z_conf, o.animals_per_tank); }
-inline double tolerance_quantile(int n, const AnalysisSettings& s) { return tolerance_quantile(n, s.z_conf, s.animals_per_tank); }
+double tolerance_quantile(int n, double z_conf, double animals_per_tank, Factor factor = Factor::specified);
+inline double tolerance_quantile(int n, const MethodOptions& o) {
+    return tolerance_quantile(n, o.z_conf, o.animals_per_tank, o.factor);
+}
+inline double tolerance_quantile(int n, const AnalysisSettings& s) {
+    return tolerance_quantile(n, s.z_conf, s.animals_per_tank, s.factor);
+}
 
 // One-sided upper tolerance limit of ttsc_time over animals 1..n (n >= 2), on the normal or the log
 // scale; leaves tol_mean, tol_sd and t_quantile. On the log scale an animal without a safe time

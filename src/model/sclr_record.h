@@ -3,11 +3,15 @@
 #include <array>
 
 #include "model/dataset_limits.h"
+#include "model/fit_choices.h"
+#include "model/fit_record.h"
 
 namespace clearance {
 
 // Why the fitting loop left an animal out of SCLR (its slope is then 0).
-enum class SclrExclusion { none, too_few_points, fit_failed, slope_zero, too_steep };
+// no_maximum: the maximum-likelihood fit found that the likelihood has none (every quantified
+// value at one time, or a fit that runs off to a zero spread).
+enum class SclrExclusion { none, too_few_points, fit_failed, slope_zero, too_steep, no_maximum };
 
 // Per-animal SCLR fits and the tank tolerance stage. Animals are 1-based (slot 0 unused), table
 // rows 1..41.
@@ -29,6 +33,12 @@ struct SclrRecord {
     PerAnimal sclr_slope_{};
     PerAnimal sclr_ln_s_{};
     std::array<SclrExclusion, L::max_animals + 1> sclr_exclusion_{};
+    // The fit of each animal as the solver left it, and the choices the fits and the tolerance
+    // stage were made with: fits made one way are refitted when the other is asked for, and the
+    // tolerance curve of the plots keeps the factor of its stage.
+    std::array<FitRecord, L::max_animals + 1> sclr_fit_record_{};
+    Fits sclr_fits = Fits::ml;
+    Factor sclr_factor = Factor::specified;
 
     // State of the fitting loop: 1 when the current attempt met a numeric fault, -1 otherwise; the
     // attempt number; the iteration the last solver run reached (shown in the status line).
@@ -60,6 +70,8 @@ struct SclrRecord {
     double sclr_slope(int a) const { return sclr_slope_[a]; }
     SclrExclusion& sclr_exclusion(int a) { return sclr_exclusion_[a]; }
     SclrExclusion sclr_exclusion(int a) const { return sclr_exclusion_[a]; }
+    FitRecord& sclr_fit_record(int a) { return sclr_fit_record_[a]; }
+    const FitRecord& sclr_fit_record(int a) const { return sclr_fit_record_[a]; }
     double& sclr_ln_s(int a) { return sclr_ln_s_[a]; }
     double sclr_ln_s(int a) const { return sclr_ln_s_[a]; }
     double& sclr_animal_var(int a) { return sclr_animal_var_[a]; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/dataset_limits.h"
+#include "model/fit_record.h"
 
 namespace clearance {
 
@@ -26,6 +27,8 @@ struct ScpmRecord {
     std::array<double, max_times + 1> scpm_sd_ln_{};
     std::array<double, max_times + 1> scpm_ln_tol_{};
     double scpm_min_sd = 0;
+    // The censored fit of each time point that had values below the LOQ (fitted 0 elsewhere).
+    std::array<FitRecord, max_times + 1> scpm_fit_record_{};
     double scpm_last_unsafe_time = 0;
 
     // Per-sample working series (animal, sample): the censored means, smoothed when monotonic.
@@ -42,6 +45,8 @@ struct ScpmRecord {
     double scpm_sd_ln(int k) const { return scpm_sd_ln_[k]; }
     double& scpm_ln_tol(int k) { return scpm_ln_tol_[k]; }
     double scpm_ln_tol(int k) const { return scpm_ln_tol_[k]; }
+    FitRecord& scpm_fit_record(int k) { return scpm_fit_record_[k]; }
+    const FitRecord& scpm_fit_record(int k) const { return scpm_fit_record_[k]; }
     int scpm_has_limit(int k) const { return scpm_n_at_time_[k] >= 2 ? 1 : 0; }
     double& scpm_work_conc(int a, int s) { return scpm_work_conc_[a][s]; }
     double scpm_work_conc(int a, int s) const { return scpm_work_conc_[a][s]; }

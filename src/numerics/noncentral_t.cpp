@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "numerics/exact_noncentral_t.h"
 #include "numerics/log_gamma.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
@@ -116,13 +117,14 @@ double noncentral_t_quantile(int df, double delta, double z) {
     return (lo + hi) / 2;
 }
 
-ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n) {
+ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n, bool exact) {
+    if (exact) return tolerance_factor_parts_with(n, z, effective_n, exact_noncentral_t_quantile);
     return tolerance_factor_parts_with(n, z, effective_n, noncentral_t_quantile);
 }
 
-double tolerance_factor(int n, double z_conf, double animals_per_tank) {
+double tolerance_factor(int n, double z_conf, double animals_per_tank, bool exact) {
     if (n < 2) return std::numeric_limits<double>::infinity();
-    return tolerance_factor_parts(n, z_conf, n / animals_per_tank).k;
+    return tolerance_factor_parts(n, z_conf, n / animals_per_tank, exact).k;
 }
 
 }  // namespace clearance

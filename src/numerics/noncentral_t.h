@@ -44,7 +44,8 @@ struct ToleranceFactor {
     double t_quantile = 0;
     double k = 0;
 };
-ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n);
+// exact: t_q from exact_noncentral_t_quantile instead.
+ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n, bool exact = false);
 
 // The same with t_q from quantile(df, delta, z), a function that gives noncentral_t_quantile's
 // values (a memo of them): one body, so a remembered factor is the factor itself.
@@ -58,6 +59,6 @@ ToleranceFactor tolerance_factor_parts_with(int n, double z, double effective_n,
 }
 
 // The factor of a plain sample: effective_n = n / animals_per_tank; +infinity for n < 2.
-double tolerance_factor(int n, double z_conf, double animals_per_tank);
+double tolerance_factor(int n, double z_conf, double animals_per_tank, bool exact = false);
 
 }  // namespace clearance

@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "numerics/exact_noncentral_t.h"
 #include "numerics/noncentral_t.h"
 
 namespace clearance {
@@ -16,7 +17,7 @@ double QuantileMemo::quantile(int df, double delta, double z) {
     const auto z_bits = std::bit_cast<std::uint64_t>(z);
     for (const Entry& e : entries_)
         if (e.df == df && e.delta_bits == delta_bits && e.z_bits == z_bits) return e.q;
-    const double q = noncentral_t_quantile(df, delta, z);
+    const double q = exact_ ? exact_noncentral_t_quantile(df, delta, z) : noncentral_t_quantile(df, delta, z);
     if (entries_.size() < capacity) entries_.push_back({df, delta_bits, z_bits, q});
     return q;
 }
@@ -26,12 +27,19 @@ ToleranceFactor QuantileMemo::factor(int n, double z, double effective_n) {
                                        [this](int df, double delta, double zz) { return quantile(df, delta, zz); });
 }
 
-QuantileMemoScope::QuantileMemoScope() : outer_(active_memo) { active_memo = &memo_; }
+QuantileMemoScope::QuantileMemoScope(bool exact) : memo_(exact), outer_(active_memo) { active_memo = &memo_; }
 
 QuantileMemoScope::~QuantileMemoScope() { active_memo = outer_; }
 
 double memoised_noncentral_t_quantile(int df, double delta, double z) {
     return active_memo ? active_memo->quantile(df, delta, z) : noncentral_t_quantile(df, delta, z);
+}
+
+ToleranceFactor memoised_tolerance_factor_parts(int n, double z, double effective_n, bool exact) {
+    if (active_memo && active_memo->exact() == exact)
+        return tolerance_factor_parts_with(n, z, effective_n,
+                                           [](int df, double delta, double zz) { return active_memo->quantile(df, delta, zz); });
+    return tolerance_factor_parts(n, z, effective_n, exact);
 }
 
 }  // namespace clearance

@@ -15,7 +15,10 @@ namespace clearance {
 // that only compare equal (0 and -0) are not taken for each other.
 class QuantileMemo {
 public:
+    // exact: the memo holds exact_noncentral_t_quantile's values instead.
+    explicit QuantileMemo(bool exact = false) : exact_(exact) {}
     double quantile(int df, double delta, double z);
+    bool exact() const { return exact_; }
     // tolerance_factor_parts with the quantile from this memo.
     ToleranceFactor factor(int n, double z, double effective_n);
     std::size_t size() const { return entries_.size(); }
@@ -32,6 +35,7 @@ private:
         double q;
     };
     std::vector<Entry> entries_;
+    bool exact_ = false;
 };
 
 // While a scope lives, memoised_noncentral_t_quantile on this thread remembers its values in the
@@ -39,7 +43,7 @@ private:
 // the functions it calls share the memo without passing it along.
 class QuantileMemoScope {
 public:
-    QuantileMemoScope();
+    explicit QuantileMemoScope(bool exact = false);
     ~QuantileMemoScope();
     QuantileMemoScope(const QuantileMemoScope&) = delete;
     QuantileMemoScope& operator=(const QuantileMemoScope&) = delete;
@@ -54,5 +58,8 @@ private:
 double memoised_noncentral_t_quantile(int df, double delta, double z);
 // tolerance_factor_parts with the quantile from memoised_noncentral_t_quantile.
 ToleranceFactor memoised_tolerance_factor_parts(int n, double z, double effective_n);
+// The same with the exact or the specified quantile as asked: the open scope's memo serves when
+// it holds that kind, otherwise the quantile is computed.
+ToleranceFactor memoised_tolerance_factor_parts(int n, double z, double effective_n, bool exact);
 
 }  // namespace clearance

@@ -39,6 +39,14 @@ void settings_lines(DocumentBuilder& b, const Session& s) {
     b.text("    Limit of Quant.   :").zone().number(s.dataset.loq).end();
     b.text("    CoVariance Method :").zone().number(s.dataset.cv_method).end();
     b.text("    No. Animals/Tank  :").zone().number(s.settings.animals_per_tank).end();
+    // Only SCPM and SCLR fit censored values; every method takes the tolerance factor.
+    b.text("    censored fits     :").zone();
+    if (method == Method::scpm || method == Method::sclr)
+        b.text(std::string(fits_text(s.settings.fits)));
+    else
+        b.text("not applicable");
+    b.end();
+    b.text("    tolerance factor  :").zone().text(std::string(factor_text(s.settings.factor))).end();
 }
 
 // The rows of the SCLR tolerance table around the withdrawal time, d = first..last. A row whose

@@ -259,6 +259,7 @@ std::string sclr_exclusion_reason(SclrExclusion why) {
     case SclrExclusion::slope_zero: return "the fitted slope is zero";
     case SclrExclusion::too_steep: return "the fitted slope is too steep";
     case SclrExclusion::fit_failed: return "the fit did not converge";
+    case SclrExclusion::no_maximum: return "the likelihood has no maximum";
     case SclrExclusion::none: break;
     }
     return "excluded from the fits";

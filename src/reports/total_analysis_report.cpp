@@ -36,6 +36,8 @@ std::optional<PrintDocument> print_total_analysis(const Session& s, Ui& ui) {
     else if (ds.cv_method < 0)
         b.text("    CoVariance Method :").zone().text("internal").end();
     b.text("    No. Animals/Tank  :").zone().number(st.animals_per_tank).end();
+    b.text("    censored fits     :").zone().text(std::string(fits_text(st.fits))).end();
+    b.text("    tolerance factor  :").zone().text(std::string(factor_text(st.factor))).end();
     b.empty_line();
     b.text(rule).end();
     for (int i = 0; i < 3; ++i) b.empty_line();

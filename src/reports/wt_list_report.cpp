@@ -22,6 +22,7 @@ std::optional<PrintDocument> print_wt_list(const Session& s, Ui& ui) {
         b.text("    Experiment number: ").text(ds.exp_no).zone().text("Number of animals: ").number(ds.ntot).end();
         b.text("    Experiment date  : ").text(ds.exp_date).zone().text("Species          :").text(ds.species).end();
         b.text("    Replicate        : ").number(ds.repl).end();
+        b.text("    tolerance factor : ").text(std::string(factor_text(s.settings.factor))).end();
         b.text(rule).end();
         b.empty_line();
         b.text("                       WT List of TTSC-analysis          page  " + std::to_string(p) + " of " +

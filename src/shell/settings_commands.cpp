@@ -151,6 +151,20 @@ void choose_confidence(Session& s, int option) {
     s.shell.total_done = 0;
 }
 
+void choose_fits(Session& s, Fits fits) {
+    if (s.settings.fits == fits) return;
+    s.settings.fits = fits;
+    // The kept fits belong to the other solver; the next SCLR run fits again.
+    s.sclr.sclr_fitted = -1;
+    s.shell.total_done = 0;
+}
+
+void choose_factor(Session& s, Factor factor) {
+    if (s.settings.factor == factor) return;
+    s.settings.factor = factor;
+    s.shell.total_done = 0;
+}
+
 void toggle_monotonic(Session& s) {
     s.controls.monotonic_checked = !s.controls.monotonic_checked;
     s.shell.blank_wt_text();

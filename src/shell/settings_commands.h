@@ -25,6 +25,10 @@ SettingResult set_animals_per_tank(Session& s, Ui& ui);
 
 // The " 95%" (1) and " 99%" (2) option buttons.
 void choose_confidence(Session& s, int option);
+// Set > censored fits / tolerance factor: a change invalidates the Total Analysis table, and a
+// change of the fits the kept SCLR fits.
+void choose_fits(Session& s, Fits fits);
+void choose_factor(Session& s, Factor factor);
 // Clicks on the "monotonic" and "lognormal" check boxes.
 void toggle_monotonic(Session& s);
 void toggle_lognormal(Session& s);

@@ -197,7 +197,7 @@ TEST(ScpmTimeStatistics, EqualValuesTakeTheSmallestPositiveSpread) {
     set_values(rec, 2, 24, {8, 4, 2});
     set_values(rec, 3, 36, {5, 3, 4});
     ScriptedUi ui;
-    scpm_time_statistics(rec, 0.1, ui);
+    scpm_time_statistics(rec, 0.1, ui, Fits::classic);
 
     const Moments m2 = log_moments_of({8, 4, 2});
     const Moments m3 = log_moments_of({5, 3, 4});
@@ -215,7 +215,7 @@ TEST(ScpmTimeStatistics, WithoutAnyPositiveSpreadEverySpreadIsHuge) {
     set_values(rec, 1, 12, {9, 9, 9});
     set_values(rec, 2, 24, {3, 3, 3});
     ScriptedUi ui;
-    scpm_time_statistics(rec, 1, ui);
+    scpm_time_statistics(rec, 1, ui, Fits::classic);
     EXPECT_EQ(rec.scpm_min_sd, 1e11);
     EXPECT_EQ(rec.scpm_sd_ln(1), 1e11);
     EXPECT_EQ(rec.scpm_sd_ln(2), 1e11);
@@ -226,7 +226,7 @@ TEST(ScpmTimeStatistics, SingleValueHasNoSpreadAndTakesNoPartInTheSmallest) {
     set_values(rec, 1, 12, {50});
     set_values(rec, 2, 24, {8, 4, 2});
     ScriptedUi ui;
-    scpm_time_statistics(rec, 1, ui);
+    scpm_time_statistics(rec, 1, ui, Fits::classic);
     EXPECT_EQ(rec.scpm_ln_mean(1), std::log(50.0));
     EXPECT_TRUE(std::isnan(rec.scpm_sd_ln(1)));
     EXPECT_DOUBLE_EQ(rec.scpm_min_sd, log_moments_of({8, 4, 2}).sd);
@@ -245,7 +245,7 @@ TEST(ScpmTimeStatistics, CensoredTimePointsAreFittedOrSetBelowTheLoq) {
     set_values(rec, 2, 24, {4, 12, 15, 30, 8, 20, 50, 25});  // two of eight below the LOQ of 10
     set_values(rec, 3, 36, {6, 7, 9});                       // all below
     ScriptedUi ui;
-    scpm_time_statistics(rec, 10, ui);
+    scpm_time_statistics(rec, 10, ui, Fits::classic);
 
     const Moments uncensored = log_moments_of({4, 12, 15, 30, 8, 20, 50, 25});
     const Moments m1 = log_moments_of({40, 20, 30, 25});
@@ -289,7 +289,7 @@ TEST_P(ScpmToleranceLimits, AddTheToleranceFactorTimesTheSpread) {
     for (int j = 1; j <= c.n; ++j) v.push_back(20.0 * std::exp(0.1 * j * ((j % 2) ? 1 : -1)));
     set_values(rec, 1, 12, v);
     ScriptedUi ui;
-    scpm_time_statistics(rec, 1, ui);
+    scpm_time_statistics(rec, 1, ui, Fits::classic);
     MethodOptions settings;
     settings.z_conf = c.z_conf;
     settings.animals_per_tank = c.animals_per_tank;

@@ -1,0 +1,227 @@
+#include "numerics/exact_noncentral_t.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "numerics/exact_normal.h"
+
+namespace clearance {
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double eps = std::numeric_limits<double>::epsilon();
+constexpr double sqrt_half = 0.70710678118654752440;
+
+// ln of x^a (1-x)^b / (a B(a, b)), the step between I_x(a, b) and I_x(a + 1, b).
+double log_beta_step(double x, double a, double b) {
+    return a * std::log(x) + b * std::log1p(-x) - std::log(a) - (std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b));
+}
+
+// The continued fraction of I_x(a, b) by Lentz's method; converges fast for x < (a+1)/(a+b+2).
+double beta_fraction(double x, double a, double b) {
+    constexpr double tiny = 1e-300;
+    const double qab = a + b, qap = a + 1, qam = a - 1;
+    double c = 1, d = 1 - qab * x / qap;
+    if (std::abs(d) < tiny) d = tiny;
+    d = 1 / d;
+    double h = d;
+    for (int m = 1; m <= 100000; ++m) {
+        const double m2 = 2.0 * m;
+        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 + aa * d;
+        if (std::abs(d) < tiny) d = tiny;
+        c = 1 + aa / c;
+        if (std::abs(c) < tiny) c = tiny;
+        d = 1 / d;
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 + aa * d;
+        if (std::abs(d) < tiny) d = tiny;
+        c = 1 + aa / c;
+        if (std::abs(c) < tiny) c = tiny;
+        d = 1 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::abs(del - 1) < eps) break;
+    }
+    return h;
+}
+
+}  // namespace
+
+double regularized_incomplete_beta(double x, double a, double b) {
+    if (!(x > 0)) return 0;
+    if (!(x < 1)) return 1;
+    const double front = std::exp(log_beta_step(x, a, b) + std::log(a));  // x^a (1-x)^b / B(a, b)
+    if (x < (a + 1) / (a + b + 2)) return front * beta_fraction(x, a, b) / a;
+    return 1 - front * beta_fraction(1 - x, b, a) / b;
+}
+
+namespace {
+
+// P(T <= t) for t >= 0: Phi(-delta) + 1/2 sum_k [p_k I_x(k + 1/2, nu/2) + q_k I_x(k + 1, nu/2)],
+// p_k the Poisson weights of lambda = delta^2 / 2 and q_k = delta / sqrt(2) e^-lambda
+// lambda^k / Gamma(k + 3/2). The weights peak near k = lambda, so the sum starts there and runs
+// both ways with the recurrences of the weights and of I_x in a, until the terms stop counting.
+double upper_half_cdf(double t, int df, double delta) {
+    const double nu = df;
+    const double b = nu / 2;
+    const double x = t * t / (t * t + nu);
+    const double base = exact_normal_cdf(-delta);
+    if (!(x > 0)) return base;  // t = 0
+    const double lambda = delta * delta / 2;
+    const double k0 = std::floor(lambda);
+
+    double w0 = 1, v0 = 0;  // p_k0, q_k0
+    if (lambda > 0) {
+        w0 = std::exp(-lambda + k0 * std::log(lambda) - std::lgamma(k0 + 1));
+        v0 = delta * sqrt_half * std::exp(-lambda + k0 * std::log(lambda) - std::lgamma(k0 + 1.5));
+    } else {
+        v0 = 0;
+    }
+    const double ap0 = k0 + 0.5, aq0 = k0 + 1;
+    const double ip0 = regularized_incomplete_beta(x, ap0, b);
+    const double iq0 = regularized_incomplete_beta(x, aq0, b);
+    const double tp0 = x < 1 ? std::exp(log_beta_step(x, ap0, b)) : 0;
+    const double tq0 = x < 1 ? std::exp(log_beta_step(x, aq0, b)) : 0;
+
+    double sum = w0 * ip0 + v0 * iq0;
+    // Forward: I falls by the step, the step shrinks by x (a + b) / (a + 1).
+    {
+        double w = w0, v = v0, ip = ip0, iq = iq0, tp = tp0, tq = tq0, ap = ap0, aq = aq0;
+        for (double k = k0 + 1; k < k0 + 1e6; ++k) {
+            w *= lambda / k;
+            v *= lambda / (k + 0.5);
+            ip -= tp;
+            iq -= tq;
+            tp *= x * (ap + b) / (ap + 1);
+            tq *= x * (aq + b) / (aq + 1);
+            ap += 1;
+            aq += 1;
+            const double term = w * std::max(ip, 0.0) + v * std::max(iq, 0.0);
+            sum += term;
+            if (k > lambda && std::abs(term) <= eps * 1e-3 * std::abs(sum) && (w + std::abs(v)) <= eps * 1e-3) break;
+            if (w == 0 && v == 0) break;
+        }
+    }
+    // Backward: the stable direction, I grows by the step below.
+    {
+        double w = w0, v = v0, ip = ip0, iq = iq0, tp = tp0, tq = tq0, ap = ap0, aq = aq0;
+        for (double k = k0 - 1; k >= 0; --k) {
+            w *= (k + 1) / lambda;
+            v *= (k + 1.5) / lambda;
+            tp *= ap / (x * (ap - 1 + b));
+            tq *= aq / (x * (aq - 1 + b));
+            ap -= 1;
+            aq -= 1;
+            ip += tp;
+            iq += tq;
+            const double term = w * std::min(ip, 1.0) + v * std::min(iq, 1.0);
+            sum += term;
+            if (std::abs(term) <= eps * 1e-3 * std::abs(sum)) break;
+        }
+    }
+    return base + sum / 2;
+}
+
+}  // namespace
+
+double exact_noncentral_t_cdf(double t, int df, double delta) {
+    if (df < 1 || std::isnan(t) || !std::isfinite(delta)) return nan;
+    if (t == std::numeric_limits<double>::infinity()) return 1;
+    if (t == -std::numeric_limits<double>::infinity()) return 0;
+    // The series holds for t >= 0; below, P(T <= t; delta) = 1 - P(T <= -t; -delta).
+    const double p = t >= 0 ? upper_half_cdf(t, df, delta) : 1 - upper_half_cdf(-t, df, -delta);
+    return std::clamp(p, 0.0, 1.0);
+}
+
+double exact_noncentral_t_quantile(int df, double delta, double z) {
+    if (df < 1) return std::numeric_limits<double>::infinity();
+    if (!std::isfinite(delta) || !std::isfinite(z)) return nan;
+    const double p = exact_normal_cdf(z);
+    const auto f = [&](double t) { return exact_noncentral_t_cdf(t, df, delta) - p; };
+
+    // A first guess from the normal approximation of Z + delta - t sqrt(V / nu), V chi-square:
+    // sqrt(V / nu) has mean about c = 1 - 1/(4 nu) and variance 1 - c^2.
+    const double nu = df;
+    const double c = 1 - 1 / (4 * nu);
+    const double s2 = 1 - c * c;
+    const double qa = c * c - z * z * s2;
+    double guess = z + delta;
+    if (qa > 0) {
+        const double disc = delta * delta * c * c - qa * (delta * delta - z * z);
+        if (disc >= 0) guess = (delta * c + (z >= 0 ? 1 : -1) * std::sqrt(disc)) / qa;
+    }
+    if (!std::isfinite(guess)) guess = z + delta;
+
+    // Bracket the root by widening steps around the guess.
+    double width = 0.05 * std::abs(guess) + 0.5;
+    double a = guess, fa = f(a);
+    double bpt = fa < 0 ? a + width : a - width;
+    double fb = f(bpt);
+    for (int i = 0; i < 200 && (fa < 0) == (fb < 0) && fb != 0; ++i) {
+        a = bpt;
+        fa = fb;
+        width *= 2;
+        bpt = fa < 0 ? a + width : a - width;
+        fb = f(bpt);
+    }
+    if (fa == 0) return a;
+    if (fb == 0) return bpt;
+    if ((fa < 0) == (fb < 0)) return nan;
+
+    // Brent's method: inverse quadratic interpolation and secant steps, bisection when they stall.
+    double cpt = a, fc = fa, d = bpt - a, e = d;
+    for (int iter = 0; iter < 200; ++iter) {
+        if ((fb < 0) == (fc < 0)) {
+            cpt = a;
+            fc = fa;
+            d = e = bpt - a;
+        }
+        if (std::abs(fc) < std::abs(fb)) {
+            a = bpt;
+            bpt = cpt;
+            cpt = a;
+            fa = fb;
+            fb = fc;
+            fc = fa;
+        }
+        const double tol = 2 * eps * std::abs(bpt) + 1e-14 * std::abs(bpt) + 1e-300;
+        const double m = 0.5 * (cpt - bpt);
+        if (std::abs(m) <= tol || fb == 0) return bpt;
+        if (std::abs(e) >= tol && std::abs(fa) > std::abs(fb)) {
+            const double s = fb / fa;
+            double pp, qq;
+            if (a == cpt) {
+                pp = 2 * m * s;
+                qq = 1 - s;
+            } else {
+                const double q1 = fa / fc, r = fb / fc;
+                pp = s * (2 * m * q1 * (q1 - r) - (bpt - a) * (r - 1));
+                qq = (q1 - 1) * (r - 1) * (s - 1);
+            }
+            if (pp > 0)
+                qq = -qq;
+            else
+                pp = -pp;
+            if (2 * pp < std::min(3 * m * qq - std::abs(tol * qq), std::abs(e * qq))) {
+                e = d;
+                d = pp / qq;
+            } else {
+                d = m;
+                e = m;
+            }
+        } else {
+            d = m;
+            e = m;
+        }
+        a = bpt;
+        fa = fb;
+        bpt += std::abs(d) > tol ? d : (m > 0 ? tol : -tol);
+        fb = f(bpt);
+    }
+    return bpt;
+}
+
+}  // namespace clearance
