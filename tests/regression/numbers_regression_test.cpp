@@ -4,6 +4,12 @@
 // studies. The records are printed as JSON with shortest round-trip doubles, so any change in a
 // computed value, or in the number of solver iterations the status texts count, shows here.
 //
+// Two sets are kept. The classic set (outputs.sha256, full/) holds the outputs of the censored fits
+// and tolerance factor the method has always used (--fits classic --factor specified); the lines
+// and JSON members that state those two choices are taken out before the comparison, so these
+// outputs stay byte for byte those made before the choices existed. The default set
+// (outputs_ml.sha256, full_ml/) holds the outputs of the default choices, statements included.
+//
 // The outputs come from the command's own verbs run in this process (the binary, started a few
 // times below, gives the same bytes). After a change that is meant to move a number, write the
 // expectations again with
@@ -35,8 +41,27 @@ constexpr int generated_studies = 320;
 constexpr int shards = 8;
 
 const fs::path expectations_dir = fs::path(CLEARANCE_TEST_DATA) / "regression";
-const fs::path hashes_file = expectations_dir / "outputs.sha256";
-const fs::path full_texts_dir = expectations_dir / "full";
+
+// One stored set: the choices it runs under, where its digests and full texts are kept, and
+// whether the statements of the choices are taken out of its outputs.
+struct ChoiceSet {
+    std::string name;
+    std::vector<std::string> args;
+    fs::path hashes_file;
+    fs::path full_texts_dir;
+    bool without_statements;
+};
+
+const std::vector<ChoiceSet>& choice_sets() {
+    static const std::vector<ChoiceSet> sets = {
+        {"classic", {"--fits", "classic", "--factor", "specified"}, expectations_dir / "outputs.sha256",
+         expectations_dir / "full", true},
+        {"default", {}, expectations_dir / "outputs_ml.sha256", expectations_dir / "full_ml", false},
+    };
+    return sets;
+}
+
+void PrintTo(const ChoiceSet& c, std::ostream* os) { *os << c.name; }
 
 
 struct View {
@@ -96,12 +121,47 @@ std::string without_locations(std::string text) {
     return text;
 }
 
-std::string run_view(const View& view, const std::string& file, const std::vector<std::string>& settings) {
+// The outputs with the statements of the two choices taken out: the report and listing lines
+// "censored fits :" and "tolerance factor :" (any spacing), and the JSON document's top-level
+// members "fits", "factor" and "fit_records" (each to the next top-level member; all three sort
+// before "messages", so the commas of what is left are unchanged).
+std::string without_choice_statements(const std::string& text) {
+    std::istringstream in(text);
+    std::string out, line;
+    bool in_member = false;
+    const auto starts = [](const std::string& l, const std::string& p) { return l.rfind(p, 0) == 0; };
+    const auto is_statement = [&](const std::string& l) {
+        std::size_t i = l.find_first_not_of(' ');
+        if (i == std::string::npos) return false;
+        for (const std::string label : {"censored fits", "tolerance factor"}) {
+            if (l.compare(i, label.size(), label) != 0) continue;
+            const std::size_t j = l.find_first_not_of(' ', i + label.size());
+            if (j != std::string::npos && l[j] == ':') return true;
+        }
+        return false;
+    };
+    while (std::getline(in, line)) {
+        const bool top_member = starts(line, "  \"") || starts(line, "}");
+        if (in_member && !top_member) continue;
+        in_member = starts(line, "  \"fits\": ") || starts(line, "  \"factor\": ") ||
+                    starts(line, "  \"fit_records\": ");
+        if (in_member || is_statement(line)) continue;
+        out += line + "\n";
+    }
+    // A text that did not end with a line break keeps it that way.
+    if (!text.empty() && text.back() != '\n' && !out.empty()) out.pop_back();
+    return out;
+}
+
+std::string run_view(const View& view, const std::string& file, const std::vector<std::string>& settings,
+                     const ChoiceSet& set) {
     std::vector<std::string> args = view.args;
     args.push_back(file);
     args.insert(args.end(), settings.begin(), settings.end());
+    args.insert(args.end(), set.args.begin(), set.args.end());
     const InProcessResult r = run_clearance_in_process(args);
-    return without_locations(transcript(r.exit_code, r.out, r.err));
+    const std::string t = without_locations(transcript(r.exit_code, r.out, r.err));
+    return set.without_statements ? without_choice_statements(t) : t;
 }
 
 // The datasets in the repository, named relative to it.
@@ -159,7 +219,7 @@ std::string full_text_name(const std::string& case_name, const std::string& view
     return name + "." + view + ".txt";
 }
 
-std::map<std::string, std::string> stored_hashes() {
+std::map<std::string, std::string> stored_hashes(const fs::path& hashes_file) {
     std::map<std::string, std::string> out;
     std::ifstream in(hashes_file);
     std::string line;
@@ -171,9 +231,10 @@ std::map<std::string, std::string> stored_hashes() {
     return out;
 }
 
-const std::map<std::string, std::string>& hashes() {
-    static const std::map<std::string, std::string> h = stored_hashes();
-    return h;
+const std::map<std::string, std::string>& hashes(const ChoiceSet& set) {
+    static std::map<std::string, std::map<std::string, std::string>> h;
+    if (!h.count(set.name)) h[set.name] = stored_hashes(set.hashes_file);
+    return h[set.name];
 }
 
 std::string slurp(const fs::path& path) {
@@ -201,17 +262,18 @@ std::string first_difference(const std::string& expected, const std::string& act
     return out.str();
 }
 
-void check(const std::string& case_name, const std::string& view, const std::string& output,
+void check(const ChoiceSet& set, const std::string& case_name, const std::string& view, const std::string& output,
            const std::string& how_to_run) {
-    const auto it = hashes().find(key(case_name, view));
-    ASSERT_NE(it, hashes().end()) << "no stored expectation for " << key(case_name, view);
+    const auto it = hashes(set).find(key(case_name, view));
+    ASSERT_NE(it, hashes(set).end()) << "no stored " << set.name << " expectation for " << key(case_name, view);
     if (digest(output) == it->second) return;
-    const fs::path full = full_texts_dir / full_text_name(case_name, view);
+    const fs::path full = set.full_texts_dir / full_text_name(case_name, view);
     if (fs::exists(full))
-        ADD_FAILURE() << case_name << ", " << view << " changed (" << how_to_run << ")\n"
+        ADD_FAILURE() << set.name << ": " << case_name << ", " << view << " changed (" << how_to_run << ")\n"
                       << first_difference(slurp(full), output);
     else
-        ADD_FAILURE() << case_name << ", " << view << " changed (" << how_to_run << "); its output now begins:\n"
+        ADD_FAILURE() << set.name << ": " << case_name << ", " << view << " changed (" << how_to_run
+                      << "); its output now begins:\n"
                       << output.substr(0, 1500);
 }
 
@@ -221,40 +283,60 @@ std::string joined(const std::vector<std::string>& v) {
     return out;
 }
 
-class FileCases : public ::testing::TestWithParam<FileCase> {};
+class FileCases : public ::testing::TestWithParam<std::tuple<ChoiceSet, FileCase>> {};
 
 TEST_P(FileCases, OutputsAreTheStoredOnes) {
-    const FileCase& c = GetParam();
-    if (hashes().count(key(c.name + "@default", views().front().name)) == 0)
+    const auto& [set, c] = GetParam();
+    if (hashes(set).count(key(c.name + "@default", views().front().name)) == 0)
         GTEST_SKIP() << c.name << " is newer than the stored expectations";
     for (const Settings& s : file_settings())
         for (const View& v : views())
-            check(c.name + "@" + s.name, v.name, run_view(v, c.path.string(), s.args),
-                  "clearance" + joined(v.args) + " " + c.path.string() + joined(s.args));
+            check(set, c.name + "@" + s.name, v.name, run_view(v, c.path.string(), s.args, set),
+                  "clearance" + joined(v.args) + " " + c.path.string() + joined(s.args) + joined(set.args));
 }
-INSTANTIATE_TEST_SUITE_P(EveryExampleAndFixture, FileCases, ::testing::ValuesIn(file_cases()),
-                         [](const ::testing::TestParamInfo<FileCase>& info) {
-                             std::string name = info.param.name;
+INSTANTIATE_TEST_SUITE_P(EveryExampleAndFixture, FileCases,
+                         ::testing::Combine(::testing::ValuesIn(choice_sets()), ::testing::ValuesIn(file_cases())),
+                         [](const ::testing::TestParamInfo<std::tuple<ChoiceSet, FileCase>>& info) {
+                             std::string name = std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
                              for (char& ch : name)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return name;
                          });
 
-class GeneratedStudies : public ::testing::TestWithParam<int> {};
+class GeneratedStudies : public ::testing::TestWithParam<std::tuple<ChoiceSet, int>> {};
 
 TEST_P(GeneratedStudies, OutputsAreTheStoredOnes) {
-    for (int seed = GetParam(); seed < generated_studies; seed += shards) {
+    const auto& [set, shard] = GetParam();
+    for (int seed = shard; seed < generated_studies; seed += shards) {
         const fs::path path = write_generated(seed);
         const std::vector<std::string> settings = generated_options(static_cast<std::uint64_t>(seed));
         for (const View& v : views())
-            check("generated/" + std::to_string(seed), v.name, run_view(v, path.string(), settings),
-                  "clearance" + joined(v.args) + " " + path.string() + joined(settings));
+            check(set, "generated/" + std::to_string(seed), v.name, run_view(v, path.string(), settings, set),
+                  "clearance" + joined(v.args) + " " + path.string() + joined(settings) + joined(set.args));
     }
 }
-INSTANTIATE_TEST_SUITE_P(Shards, GeneratedStudies, ::testing::Range(0, shards));
+INSTANTIATE_TEST_SUITE_P(Shards, GeneratedStudies,
+                         ::testing::Combine(::testing::ValuesIn(choice_sets()), ::testing::Range(0, shards)),
+                         [](const ::testing::TestParamInfo<std::tuple<ChoiceSet, int>>& info) {
+                             return std::get<0>(info.param).name + "_" + std::to_string(std::get<1>(info.param));
+                         });
+
+// The statements of the choices are what the classic set leaves out, and nothing else.
+TEST(NumbersRegression, ChoiceStatementsAreAllThatIsLeftOut) {
+    const std::string json = "{\n  \"factor\": \"specified\",\n  \"fit_records\": {\n    \"sclr\": []\n  },\n"
+                             "  \"fits\": \"classic\",\n  \"messages\": [],\n  \"n_excluded\": 0\n}\n";
+    EXPECT_EQ(without_choice_statements(json), "{\n  \"messages\": [],\n  \"n_excluded\": 0\n}\n");
+    const std::string report = "    No. Animals/Tank  :      1 \n    censored fits     :     classic\n"
+                               "    tolerance factor  :     specified\n    tolerance factor : specified\n"
+                               "censored fits: classic\ntolerance factor: specified\n"
+                               "    tolerance         :     4.1\n    CALCULATED TOLERANCE CONCENTRATIONS\n";
+    EXPECT_EQ(without_choice_statements(report),
+              "    No. Animals/Tank  :      1 \n    tolerance         :     4.1\n    CALCULATED TOLERANCE CONCENTRATIONS\n");
+}
 
 // The in-process run is the binary's run: the same bytes on standard output and error.
 TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
+    const ChoiceSet& defaults = choice_sets().back();
     for (const FileCase& c : file_cases()) {
         if (c.name.rfind("examples/", 0) != 0) continue;
         for (const View& v : views()) {
@@ -262,7 +344,8 @@ TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
             std::vector<std::string> args = v.args;
             args.push_back(c.path.string());
             const CliResult bin = run_cli(args);
-            EXPECT_EQ(without_locations(transcript(bin.exit_code, bin.out, bin.err)), run_view(v, c.path.string(), {}))
+            EXPECT_EQ(without_locations(transcript(bin.exit_code, bin.out, bin.err)),
+                      run_view(v, c.path.string(), {}, defaults))
                 << c.name << " " << v.name;
         }
     }
@@ -270,31 +353,34 @@ TEST(NumbersRegression, BinaryGivesTheInProcessBytes) {
 
 // A case list that silently shrank would pass everything above.
 TEST(NumbersRegression, EveryStoredCaseIsStillThere) {
-    EXPECT_GE(hashes().size(), static_cast<std::size_t>(generated_studies) * views().size());
+  for (const ChoiceSet& set : choice_sets()) {
+    EXPECT_GE(hashes(set).size(), static_cast<std::size_t>(generated_studies) * views().size()) << set.name;
     std::vector<std::string> names;
     for (const FileCase& c : file_cases()) names.push_back(c.name);
-    for (const auto& [k, hash] : hashes()) {
+    for (const auto& [k, hash] : hashes(set)) {
         const std::string case_name = k.substr(0, k.find('@'));
         if (case_name.rfind("generated/", 0) == 0 || k.find('@') == std::string::npos) continue;
         EXPECT_NE(std::find(names.begin(), names.end(), case_name), names.end()) << case_name << " is gone";
     }
+  }
 }
 
 }  // namespace
 
 // Writes the expectations from the code as it is; run by main() with --write-expectations.
 void write_expectations() {
-    fs::create_directories(full_texts_dir);
-    for (const auto& e : fs::directory_iterator(full_texts_dir)) fs::remove(e.path());
+  for (const ChoiceSet& set : choice_sets()) {
+    fs::create_directories(set.full_texts_dir);
+    for (const auto& e : fs::directory_iterator(set.full_texts_dir)) fs::remove(e.path());
     std::map<std::string, std::string> out;
     for (const FileCase& c : file_cases()) {
         for (const Settings& s : file_settings()) {
             for (const View& v : views()) {
                 const std::string case_name = c.name + "@" + s.name;
-                const std::string text = run_view(v, c.path.string(), s.args);
+                const std::string text = run_view(v, c.path.string(), s.args, set);
                 out[key(case_name, v.name)] = digest(text);
                 if (&s == &file_settings().front() && keeps_full_text(c))
-                    std::ofstream(full_texts_dir / full_text_name(case_name, v.name), std::ios::binary) << text;
+                    std::ofstream(set.full_texts_dir / full_text_name(case_name, v.name), std::ios::binary) << text;
             }
         }
     }
@@ -302,10 +388,11 @@ void write_expectations() {
         const fs::path path = write_generated(seed);
         const std::vector<std::string> settings = generated_options(static_cast<std::uint64_t>(seed));
         for (const View& v : views())
-            out[key("generated/" + std::to_string(seed), v.name)] = digest(run_view(v, path.string(), settings));
+            out[key("generated/" + std::to_string(seed), v.name)] = digest(run_view(v, path.string(), settings, set));
     }
-    std::ofstream file(hashes_file, std::ios::binary);
+    std::ofstream file(set.hashes_file, std::ios::binary);
     for (const auto& [k, hash] : out) file << k << " " << hash << "\n";
+  }
 }
 
 }  // namespace clearance::testing
