@@ -89,10 +89,10 @@ std::string analysis_text(const Session& s, const AnalysisResult& r, const Metho
     } else {
         out += "method: " + s.shell.method_text + "\n";
         out += "withdrawal time: " + s.shell.wt_text + "\n";
-        out += choices_text(s);
         // The main window's status line as the run left it, where a method says why it has no
         // withdrawal time.
         if (!r.status.empty() && !r.status.back().empty()) out += "status: " + r.status.back() + "\n";
+        out += choices_text(s);
     }
     return out + method.text(s);
 }

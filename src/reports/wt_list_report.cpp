@@ -22,7 +22,6 @@ std::optional<PrintDocument> print_wt_list(const Session& s, Ui& ui) {
         b.text("    Experiment number: ").text(ds.exp_no).zone().text("Number of animals: ").number(ds.ntot).end();
         b.text("    Experiment date  : ").text(ds.exp_date).zone().text("Species          :").text(ds.species).end();
         b.text("    Replicate        : ").number(ds.repl).end();
-        b.text("    tolerance factor : ").text(std::string(factor_text(s.settings.factor))).end();
         b.text(rule).end();
         b.empty_line();
         b.text("                       WT List of TTSC-analysis          page  " + std::to_string(p) + " of " +
@@ -40,6 +39,8 @@ std::optional<PrintDocument> print_wt_list(const Session& s, Ui& ui) {
         b.text(rule).end();
         if (p < pages) b.new_page();
     }
+    // The list's limits take the tolerance factor of the settings; said once, under the list.
+    if (pages > 0) b.text("    tolerance factor : ").text(std::string(factor_text(s.settings.factor))).end();
     return b.finish();
 }
 

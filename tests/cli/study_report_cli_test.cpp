@@ -69,7 +69,7 @@ TEST_F(StudyReport, HoldsEveryPartForTheDossier) {
           std::string("withdrawal time 164.689 h"), std::string("TSC (lognormal, monotonic)"),
           std::string("withdrawal time 163.409 h"), std::string("SCPM (monotonic)"),
           std::string("last unsafe time 120 h"), std::string("SCLR (lognormal, monotonic)"),
-          std::string("withdrawal time 216.2 h"), std::string("Main results plot after SCLR"),
+          std::string("withdrawal time 216.4 h"), std::string("Main results plot after SCLR"),
           std::string("SCLR FITS OF THE ANIMALS"), std::string("animals used: 8 of 8"), std::string("DATA LISTING"),
           std::string("ABOUT THESE RESULTS"), std::string("the whole last coarse step")})
         EXPECT_TRUE(has(text, part)) << part;

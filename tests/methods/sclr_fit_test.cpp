@@ -202,14 +202,20 @@ struct ExclusionCase {
     const char* name;
     std::vector<SampleSpec> animal4;
     std::string message;  // empty: animal 4 is accepted
-    int attempts;         // ATTEMPT texts shown for animal 4
+    int attempts;         // ATTEMPT texts shown for animal 4 by the classic solver
+    // and by the maximum-likelihood fit, which needs no second attempt: nothing it does depends
+    // on a difference step.
+    int ml_attempts;
 };
 
 class SclrExclusion : public ::testing::TestWithParam<ExclusionCase> {};
 
 TEST_P(SclrExclusion, Animal4) {
+  for (const Fits choice : {Fits::classic, Fits::ml}) {
+    SCOPED_TRACE(std::string(fits_text(choice)));
     const ExclusionCase& c = GetParam();
     auto s = with_good_animals().animal(c.animal4).session();
+    s->settings.fits = choice;
     ScriptedUi ui;
     sclr_command(*s, ui);
 
@@ -239,7 +245,8 @@ TEST_P(SclrExclusion, Animal4) {
             attempt_text.clear();
         }
     }
-    EXPECT_EQ(fits, c.attempts);
+    EXPECT_EQ(fits, choice == Fits::classic ? c.attempts : c.ml_attempts);
+  }
 }
 
 std::vector<SampleSpec> steep_animal() {
@@ -256,13 +263,13 @@ std::vector<SampleSpec> steep_animal() {
 INSTANTIATE_TEST_SUITE_P(
     Rules, SclrExclusion,
     ::testing::Values(
-        ExclusionCase{"two_points_above_the_loq", at_schedule({50, 20, 0.5, 0.2}), too_few_text, 0},
-        ExclusionCase{"three_above_and_one_at_the_loq", at_schedule({50, 20, 8, 0.5}), "", 1},
-        ExclusionCase{"rising", at_schedule({5, 10, 20, 40}), zero_text, 1},
-        ExclusionCase{"flat_but_scattered", at_schedule({20, 25, 20, 25, 20, 25}), zero_text, 1},
-        ExclusionCase{"too_steep", steep_animal(), steep_text, 1},
-        ExclusionCase{"zero_residual_sum", at_schedule({1, 1, 1, 1}), failed_text, 15},
-        ExclusionCase{"all_at_one_time", {{24, {50, 40, 30}}}, failed_text, 15}),
+        ExclusionCase{"two_points_above_the_loq", at_schedule({50, 20, 0.5, 0.2}), too_few_text, 0, 0},
+        ExclusionCase{"three_above_and_one_at_the_loq", at_schedule({50, 20, 8, 0.5}), "", 1, 1},
+        ExclusionCase{"rising", at_schedule({5, 10, 20, 40}), zero_text, 1, 1},
+        ExclusionCase{"flat_but_scattered", at_schedule({20, 25, 20, 25, 20, 25}), zero_text, 1, 1},
+        ExclusionCase{"too_steep", steep_animal(), steep_text, 1, 1},
+        ExclusionCase{"zero_residual_sum", at_schedule({1, 1, 1, 1}), failed_text, 15, 1},
+        ExclusionCase{"all_at_one_time", {{24, {50, 40, 30}}}, failed_text, 15, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SclrExclusionOfAnAnimal, KeepsTheInterceptAndSpreadOfItsLastAttempt) {

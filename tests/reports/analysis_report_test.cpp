@@ -219,6 +219,36 @@ TEST(AnalysisReport, MonotonicAndModelLinesFollowTheCheckBoxes) {
     }
 }
 
+// The two choices that decide how a result was computed are stated under the settings; TTSC and TSC
+// fit nothing censored.
+TEST(AnalysisReport, StatesTheCensoredFitsAndTheToleranceFactor) {
+    struct Case {
+        const char* method;
+        Fits fits;
+        Factor factor;
+        const char* fits_line;
+        const char* factor_line;
+    };
+    const Case cases[] = {
+        {"TTSC", Fits::ml, Factor::exact, "    censored fits     :     not applicable", "    tolerance factor  :     exact"},
+        {"TSC", Fits::classic, Factor::specified, "    censored fits     :     not applicable",
+         "    tolerance factor  :     specified"},
+        {"SCPM", Fits::classic, Factor::exact, "    censored fits     :     classic", "    tolerance factor  :     exact"},
+        {"SCLR", Fits::ml, Factor::specified, "    censored fits     :     ml", "    tolerance factor  :     specified"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method);
+        auto s = analysed(c.method, "24.84", 24.84);
+        s->settings.fits = c.fits;
+        s->settings.factor = c.factor;
+        for (ReportForm form : {ReportForm::preview_page1, ReportForm::printed}) {
+            auto lines = lines_of(*s, form);
+            EXPECT_TRUE(has_line(lines, c.fits_line));
+            EXPECT_TRUE(has_line(lines, c.factor_line));
+        }
+    }
+}
+
 TEST(AnalysisReport, SettingsLinesAndHeaderLabels) {
     auto s = analysed("TSC", "24.84", 24.84);
     s->settings.conf_option = 2;

@@ -91,8 +91,8 @@ TEST(TotalAnalysisPrint, TableOfCellTextsInZones) {
 TEST(TotalAnalysisPrint, HeaderAndSettings) {
     auto lines = printed_lines(*after_total_analysis());
     const std::string rule = "    " + std::string(73, '_');
-    ASSERT_GE(lines.size(), 17u);
-    const std::vector<std::string> top(lines.begin(), lines.begin() + 17);
+    ASSERT_GE(lines.size(), 19u);
+    const std::vector<std::string> top(lines.begin(), lines.begin() + 19);
     const std::vector<std::string> expected = {
         rule,
         "",
@@ -108,6 +108,8 @@ TEST(TotalAnalysisPrint, HeaderAndSettings) {
         "    Limit of Quant.   :      .5 ",
         "    CoVariance Method :     internal",
         "    No. Animals/Tank  :      1 ",
+        "    censored fits     :     ml",
+        "    tolerance factor  :     specified",
         "",
         rule,
         "",

@@ -89,7 +89,22 @@ TEST(WtListPrint, EntriesInTheirZonesWithTheListFormats) {
     EXPECT_EQ(entries[4], "              .05           60.313        60.");
     EXPECT_EQ(entry_lines(doc->pages[1]).front(), "              .51           63.188        60.");
     EXPECT_EQ(entry_lines(doc->pages[2]).back(), "              1.2           67.5          60.");
-    EXPECT_EQ(render_page_lines(doc->pages[2]).back(), "    " + std::string(70, '_'));
+    const auto last_page = render_page_lines(doc->pages[2]);
+    ASSERT_GE(last_page.size(), 2u);
+    EXPECT_EQ(last_page[last_page.size() - 2], "    " + std::string(70, '_'));
+}
+
+// The list's limits depend on the tolerance factor, so the list says which one, once, at its end.
+TEST(WtListPrint, EndsWithTheToleranceFactor) {
+    for (const auto& [factor, text] : {std::pair{Factor::specified, "specified"}, std::pair{Factor::exact, "exact"}}) {
+        auto s = session_with_list(51);
+        s->settings.factor = factor;
+        testing::ScriptedUi ui;
+        auto doc = print_wt_list(*s, ui);
+        ASSERT_TRUE(doc.has_value() && doc->pages.size() == 2);
+        EXPECT_EQ(render_page_lines(doc->pages[1]).back(), std::string("    tolerance factor : ") + text);
+        for (const auto& line : render_page_lines(doc->pages[0])) EXPECT_EQ(line.find("tolerance factor"), std::string::npos);
+    }
 }
 
 }  // namespace
