@@ -21,8 +21,10 @@ constexpr double rounding_tolerance = 1e-6;
 // Below this scaled gradient the log-likelihood is within 1e-8 of its maximum and the quadratic
 // model that Newton's step maximises holds to many digits.
 constexpr double near_maximum_decrement = 1e-4;
-// A spread below e^-27 on the log scale, or a parameter of this size, is the fit running away.
-constexpr double runaway = 1e12;
+// A spread below 1e-8 on the log scale (a relative spread of a millionth of a percent, far below
+// any assay's), or a parameter this large, is the fit running away to a likelihood without bound.
+constexpr double runaway_inverse_spread = 1e8;
+constexpr double runaway = 1e24;
 
 // Up to a line (intercept, rate) and the inverse spread.
 constexpr int max_p = 3;
@@ -329,9 +331,9 @@ MlFit fit_censored_ml(CensoredModel model, const CensoredObservations& obs, cons
         }
         e = evaluate(pr, phi, true);
         if (!e.ok) return finish(phi, e, MlStatus::no_maximum, nan);
-        bool runs_away = phi[pr.q] > runaway;
+        bool runs_away = phi[pr.q] > runaway_inverse_spread;
         for (int a = 0; a < p; ++a)
-            if (std::abs(phi[a]) > runaway * runaway) runs_away = true;
+            if (std::abs(phi[a]) > runaway) runs_away = true;
         if (runs_away) return finish(phi, e, MlStatus::no_maximum, decrement);
     }
     Vec d{};
