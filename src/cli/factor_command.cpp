@@ -18,6 +18,8 @@ namespace {
 // (a difference of two large log-gamma values), and no study gathers that many values.
 constexpr int largest_n = 100000;
 constexpr int largest_exact_df = 100;
+// The exact distribution is summed for up to 10,000 degrees of freedom.
+constexpr int largest_exact_n = 10001;
 
 struct FactorOptions {
     // Read as numbers and judged here, so that a value beyond the limit is told the limit.
@@ -25,6 +27,7 @@ struct FactorOptions {
     int confidence = 95;
     double tank = 1;
     bool json = false;
+    std::string factor = "specified";
 };
 
 int run_factor(const FactorOptions& options) {
@@ -41,8 +44,10 @@ int run_factor(const FactorOptions& options) {
                      "deviation, and one value has none)\n";
         return exit_usage;
     }
-    if (options.n > largest_n) {
-        std::cerr << "clearance factor: N must be at most " << largest_n << "\n";
+    const bool exact = options.factor == "exact";
+    if (options.n > (exact ? largest_exact_n : largest_n)) {
+        std::cerr << "clearance factor: N must be at most " << (exact ? largest_exact_n : largest_n)
+                  << (exact ? " with --factor exact" : "") << "\n";
         return exit_usage;
     }
     if (options.tank > largest_n) {
@@ -56,7 +61,7 @@ int run_factor(const FactorOptions& options) {
 
     const double z_conf = o.confidence == 99 ? z_conf_99 : z_conf_95;
     const int df = o.n - 1;
-    const ToleranceFactor f = tolerance_factor_parts(o.n, z_conf, static_cast<double>(o.n) / o.tank);
+    const ToleranceFactor f = tolerance_factor_parts(o.n, z_conf, static_cast<double>(o.n) / o.tank, exact);
     const double delta = f.delta;
     const double t_quantile = f.t_quantile;
     const double k = f.k;
@@ -65,7 +70,7 @@ int run_factor(const FactorOptions& options) {
         return exit_failure;
     }
 
-    if (df > largest_exact_df)
+    if (!exact && df > largest_exact_df)
         std::cerr << "clearance factor: note: above " << largest_exact_df
                   << " degrees of freedom the factor comes from a normal approximation, which "
                      "gives factors up to 2 % below the exact ones\n";
@@ -74,17 +79,22 @@ int run_factor(const FactorOptions& options) {
         nlohmann::json j = {{"n", o.n},         {"df", df},
                             {"delta", delta},   {"t_quantile", t_quantile},
                             {"k", k},           {"confidence", o.confidence},
-                            {"tank", o.tank}};
+                            {"tank", o.tank},   {"factor", options.factor}};
         std::cout << json_text(j);
     } else {
-        // Five decimals: the quantile search pins t_q to within 0.0005, so more would be noise.
+        // Five decimals for the specified factor: its quantile search pins t_q to within 0.0005, so
+        // more would be noise. The exact quantile is good to 1e-12 relative: ten significant digits.
         std::cout << fmt::format("confidence  {} %\n", o.confidence)
                   << fmt::format("tank        {}\n", o.tank)
+                  << fmt::format("factor      {}\n", options.factor)
                   << fmt::format("n           {}\n", o.n)
-                  << fmt::format("df          {}\n", df)
-                  << fmt::format("delta       {:.5f}\n", delta)
-                  << fmt::format("t_quantile  {:.5f}\n", t_quantile)
-                  << fmt::format("k           {:.5f}\n", k);
+                  << fmt::format("df          {}\n", df);
+        if (exact)
+            std::cout << fmt::format("delta       {:.10g}\n", delta) << fmt::format("t_quantile  {:.10g}\n", t_quantile)
+                      << fmt::format("k           {:.10g}\n", k);
+        else
+            std::cout << fmt::format("delta       {:.5f}\n", delta) << fmt::format("t_quantile  {:.5f}\n", t_quantile)
+                      << fmt::format("k           {:.5f}\n", k);
     }
     return exit_ok;
 }
@@ -107,6 +117,10 @@ Runner add_factor_command(CLI::App& app) {
         ->transform(number_text())
         ->default_val(1);
     sub->add_flag("--json", options->json, "print the result as a JSON object");
+    sub->add_option("--factor", options->factor,
+                    "specified (the method's own quantile search, the default) or exact (to 1e-12, up to N = 10001)")
+        ->check(CLI::IsMember({"specified", "exact"}))
+        ->default_val("specified");
     return [options] { return run_factor(*options); };
 }
 

@@ -13,9 +13,68 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double eps = std::numeric_limits<double>::epsilon();
 constexpr double sqrt_half = 0.70710678118654752440;
 
-// ln of x^a (1-x)^b / (a B(a, b)), the step between I_x(a, b) and I_x(a + 1, b).
-double log_beta_step(double x, double a, double b) {
-    return a * std::log(x) + b * std::log1p(-x) - std::log(a) - (std::lgamma(a) + std::lgamma(b) - std::lgamma(a + b));
+constexpr double ln_sqrt_2pi = 0.91893853320467274178;
+constexpr double ln_2pi = 1.8378770664093454836;
+
+// ln Gamma(z + 1) - [(z + 1/2) ln z - z + ln sqrt(2 pi)], the error of Stirling's formula. Where
+// the Gamma functions of the series are large their logarithms are huge and nearly cancel; taken
+// through this small remainder and bd0 below (Loader's method) the terms keep full precision.
+double stirling_error(double z) {
+    if (z <= 15) return std::lgamma(z + 1) - (z + 0.5) * std::log(z) + z - ln_sqrt_2pi;
+    constexpr double s0 = 1.0 / 12, s1 = 1.0 / 360, s2 = 1.0 / 1260, s3 = 1.0 / 1680, s4 = 1.0 / 1188;
+    const double r = 1 / (z * z);
+    return (s0 - (s1 - (s2 - (s3 - s4 * r) * r) * r) * r) / z;
+}
+
+// x ln(x / m) + m - x, without the cancellation when x is close to m.
+double bd0(double x, double m) {
+    if (std::abs(x - m) < 0.1 * (x + m)) {
+        const double v = (x - m) / (x + m);
+        double s = (x - m) * v;
+        double ej = 2 * x * v;
+        const double v2 = v * v;
+        for (int j = 1; j < 1000; ++j) {
+            ej *= v2;
+            const double s1 = s + ej / (2 * j + 1);
+            if (s1 == s) return s1;
+            s = s1;
+        }
+        return s;
+    }
+    return x * std::log(x / m) + m - x;
+}
+
+// e^-m m^x / Gamma(x + 1) for real x >= 0.
+double poisson_density(double x, double m) {
+    if (m == 0) return x == 0 ? 1 : 0;
+    if (x == 0) return std::exp(-m);
+    return std::exp(-stirling_error(x) - bd0(x, m) - 0.5 * (ln_2pi + std::log(x)));
+}
+
+// Gamma(n + 1) / (Gamma(k + 1) Gamma(n - k + 1)) p^k q^(n - k) for real 0 < k <= n.
+double binomial_density(double k, double n, double p, double q) {
+    if (k == n) return std::exp(n * std::log(p));
+    const double lc = stirling_error(n) - stirling_error(k) - stirling_error(n - k) - bd0(k, n * p) - bd0(n - k, n * q);
+    const double lf = ln_2pi + std::log(k) + std::log1p(-k / n);
+    return std::exp(lc - 0.5 * lf);
+}
+
+// x^a (1-x)^b / (a B(a, b)) = Gamma(a + b) / (Gamma(a + 1) Gamma(b)) x^a (1-x)^b, the step between
+// I_x(a, b) and I_x(a + 1, b).
+double beta_step(double x, double a, double b) {
+    if (b >= 1) return (1 - x) * binomial_density(a, a + b - 1, x, 1 - x);
+    // One degree of freedom (b = 1/2), or smaller: Gamma(b) is a small number, and the ratio
+    // Gamma(a + b) / Gamma(a + 1) is taken through Stirling's remainders as well.
+    double ln_ratio = 0;
+    if (a + b > 1 && a > 1) {
+        const double c = a + b - 1;
+        // ln Gamma(c + 1) - ln Gamma(a + 1) with c = a + b - 1, the large parts cancelled by hand.
+        ln_ratio = a * std::log1p((b - 1) / a) + (b - 0.5) * std::log(c) - 0.5 * std::log(a) - (b - 1) +
+                   stirling_error(c) - stirling_error(a);
+    } else {
+        ln_ratio = std::lgamma(a + b) - std::lgamma(a + 1);
+    }
+    return std::exp(a * std::log(x) + b * std::log1p(-x) + ln_ratio - std::lgamma(b));
 }
 
 // The continued fraction of I_x(a, b) by Lentz's method; converges fast for x < (a+1)/(a+b+2).
@@ -53,7 +112,7 @@ double beta_fraction(double x, double a, double b) {
 double regularized_incomplete_beta(double x, double a, double b) {
     if (!(x > 0)) return 0;
     if (!(x < 1)) return 1;
-    const double front = std::exp(log_beta_step(x, a, b) + std::log(a));  // x^a (1-x)^b / B(a, b)
+    const double front = a * beta_step(x, a, b);  // x^a (1-x)^b / B(a, b)
     if (x < (a + 1) / (a + b + 2)) return front * beta_fraction(x, a, b) / a;
     return 1 - front * beta_fraction(1 - x, b, a) / b;
 }
@@ -73,18 +132,15 @@ double upper_half_cdf(double t, int df, double delta) {
     const double lambda = delta * delta / 2;
     const double k0 = std::floor(lambda);
 
-    double w0 = 1, v0 = 0;  // p_k0, q_k0
-    if (lambda > 0) {
-        w0 = std::exp(-lambda + k0 * std::log(lambda) - std::lgamma(k0 + 1));
-        v0 = delta * sqrt_half * std::exp(-lambda + k0 * std::log(lambda) - std::lgamma(k0 + 1.5));
-    } else {
-        v0 = 0;
-    }
+    // p_k = e^-lambda lambda^k / k!; q_k = delta / sqrt(2) e^-lambda lambda^k / Gamma(k + 3/2), which
+    // is sign(delta) times the same Poisson form at k + 1/2.
+    const double w0 = poisson_density(k0, lambda);
+    const double v0 = lambda > 0 ? (delta < 0 ? -1 : 1) * poisson_density(k0 + 0.5, lambda) : 0;
     const double ap0 = k0 + 0.5, aq0 = k0 + 1;
     const double ip0 = regularized_incomplete_beta(x, ap0, b);
     const double iq0 = regularized_incomplete_beta(x, aq0, b);
-    const double tp0 = x < 1 ? std::exp(log_beta_step(x, ap0, b)) : 0;
-    const double tq0 = x < 1 ? std::exp(log_beta_step(x, aq0, b)) : 0;
+    const double tp0 = x < 1 ? beta_step(x, ap0, b) : 0;
+    const double tq0 = x < 1 ? beta_step(x, aq0, b) : 0;
 
     double sum = w0 * ip0 + v0 * iq0;
     // Forward: I falls by the step, the step shrinks by x (a + b) / (a + 1).

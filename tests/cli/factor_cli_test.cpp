@@ -43,11 +43,45 @@ TEST(FactorCli, TextOutputNamesEachFigure) {
     EXPECT_EQ(r.out,
               "confidence  99 %\n"
               "tank        1\n"
+              "factor      specified\n"
               "n           20\n"
               "df          19\n"
               "delta       10.40375\n"
               "t_quantile  17.13489\n"
               "k           3.83148\n");
+}
+
+// The exact factor, against Boost.Math's quantile (computed once and written here; the numerics
+// tests compare the two over n = 2..1000 directly).
+TEST(FactorCli, ExactFactorIsBoostsToTenDigits) {
+    struct Case {
+        std::vector<std::string> args;
+        double t_quantile;
+        double k;
+    };
+    const Case cases[] = {
+        {{"factor", "2", "--factor", "exact", "--json"}, 37.1413826325649, 26.2629235221309},
+        {{"factor", "10", "--factor", "exact", "--json"}, 9.20565174396116, 2.91108268572184},
+        {{"factor", "2", "--confidence", "99", "--factor", "exact", "--json"}, 262.503747505042, 185.618179947697},
+        {{"factor", "20", "--confidence", "99", "--factor", "exact", "--json"}, 17.1352709916009, 3.83156307500998},
+        {{"factor", "1000", "--confidence", "99", "--factor", "exact", "--json"}, 78.2531560609992, 2.47458207249367},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[1]);
+        const CliResult r = run_cli(c.args);
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;  // no approximation to warn of
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j.at("factor"), "exact");
+        EXPECT_NEAR(j.at("t_quantile").get<double>(), c.t_quantile, 1e-10 * c.t_quantile);
+        EXPECT_NEAR(j.at("k").get<double>(), c.k, 1e-10 * c.k);
+    }
+    const CliResult text = run_cli({"factor", "10", "--factor", "exact"});
+    EXPECT_NE(text.out.find("factor      exact\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("k           2.911082686\n"), std::string::npos) << text.out;
+    const CliResult beyond = run_cli({"factor", "10002", "--factor", "exact"});
+    EXPECT_EQ(beyond.exit_code, 2);
+    EXPECT_EQ(run_cli({"factor", "10", "--factor", "approximate"}).exit_code, 2);
 }
 
 TEST(FactorCli, RefusesWhatHasNoFactorWithExitTwo) {
