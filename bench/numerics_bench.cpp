@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numerics/exact_noncentral_t.h"
 #include "numerics/noncentral_t.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
@@ -84,6 +85,39 @@ void BM_boost_noncentral_t_quantile(benchmark::State& state) {
 BENCHMARK(BM_boost_noncentral_t_quantile)
     ->Args({2, 95})->Args({9, 95})->Args({49, 95})
     ->Args({2, 99})->Args({9, 99})->Args({49, 99})
+    ->Unit(benchmark::kMicrosecond);
+#endif
+
+// The exact quantile (--factor exact) to 1e-12 relative, against Boost.Math's quantile computed
+// in double throughout (promote_double<false>: no long double), which gives the same answers.
+void BM_ExactQuantile(benchmark::State& state) {
+    ToleranceInput in = tolerance_input(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        benchmark::DoNotOptimize(exact_noncentral_t_quantile(in.df, in.delta, in.z));
+    }
+    state.SetLabel("ours");
+}
+BENCHMARK(BM_ExactQuantile)
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})->Args({999, 95})
+    ->Unit(benchmark::kMicrosecond);
+
+#ifdef CLEARANCE_HAVE_BOOST_MATH
+void BM_boost_ExactQuantile(benchmark::State& state) {
+    using policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+    ToleranceInput in = tolerance_input(state);
+    const double p = 0.5 * std::erfc(-in.z / std::sqrt(2.0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        const boost::math::non_central_t_distribution<double, policy> dist(in.df, in.delta);
+        benchmark::DoNotOptimize(quantile(dist, p));
+    }
+    state.SetLabel("Boost.Math, promote_double<false>");
+}
+BENCHMARK(BM_boost_ExactQuantile)
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})->Args({999, 95})
     ->Unit(benchmark::kMicrosecond);
 #endif
 

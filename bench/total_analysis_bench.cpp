@@ -64,5 +64,20 @@ void BM_TotalAnalysisFullCapacity(benchmark::State& state) {
 }
 BENCHMARK(BM_TotalAnalysisFullCapacity)->Unit(benchmark::kMillisecond);
 
+// The other choices at full capacity: the classic solver, and the exact tolerance factor.
+void BM_TotalAnalysisFullCapacityClassic(benchmark::State& state) {
+    auto s = study(50, 50, 3, 6);
+    s->settings.fits = Fits::classic;
+    run_total(state, *s);
+}
+BENCHMARK(BM_TotalAnalysisFullCapacityClassic)->Unit(benchmark::kMillisecond);
+
+void BM_TotalAnalysisFullCapacityExactFactor(benchmark::State& state) {
+    auto s = study(50, 50, 3, 6);
+    s->settings.factor = Factor::exact;
+    run_total(state, *s);
+}
+BENCHMARK(BM_TotalAnalysisFullCapacityExactFactor)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace clearance

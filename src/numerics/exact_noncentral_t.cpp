@@ -123,13 +123,29 @@ namespace {
 // p_k the Poisson weights of lambda = delta^2 / 2 and q_k = delta / sqrt(2) e^-lambda
 // lambda^k / Gamma(k + 3/2). The weights peak near k = lambda, so the sum starts there and runs
 // both ways with the recurrences of the weights and of I_x in a, until the terms stop counting.
-double upper_half_cdf(double t, int df, double delta) {
+// The density comes with it: dI_x(a, b)/dx = a T(a) / (x (1 - x)), T the step between I_x(a, b)
+// and I_x(a + 1, b) that the recurrence carries anyway.
+struct CdfAndDensity {
+    double p = 0;
+    double f = 0;
+};
+
+CdfAndDensity upper_half(double t, int df, double delta) {
     const double nu = df;
     const double b = nu / 2;
     const double x = t * t / (t * t + nu);
-    const double base = exact_normal_cdf(-delta);
-    if (!(x > 0)) return base;  // t = 0
+    CdfAndDensity out;
+    out.p = exact_normal_cdf(-delta);
     const double lambda = delta * delta / 2;
+    if (!(x > 0)) {
+        // At t = 0 only the first terms of the density survive: the limit of the series.
+        out.f = std::exp(-lambda) * std::exp(std::lgamma(b + 0.5) - std::lgamma(b)) / std::sqrt(M_PI * nu);
+        return out;
+    }
+    if (!(x < 1)) {
+        out.p = 1;
+        return out;
+    }
     const double k0 = std::floor(lambda);
 
     // p_k = e^-lambda lambda^k / k!; q_k = delta / sqrt(2) e^-lambda lambda^k / Gamma(k + 3/2), which
@@ -139,10 +155,12 @@ double upper_half_cdf(double t, int df, double delta) {
     const double ap0 = k0 + 0.5, aq0 = k0 + 1;
     const double ip0 = regularized_incomplete_beta(x, ap0, b);
     const double iq0 = regularized_incomplete_beta(x, aq0, b);
-    const double tp0 = x < 1 ? beta_step(x, ap0, b) : 0;
-    const double tq0 = x < 1 ? beta_step(x, aq0, b) : 0;
+    const double tp0 = beta_step(x, ap0, b);
+    const double tq0 = beta_step(x, aq0, b);
 
     double sum = w0 * ip0 + v0 * iq0;
+    double dsum = w0 * ap0 * tp0 + v0 * aq0 * tq0;
+    constexpr double small = 0.1 * eps;
     // Forward: I falls by the step, the step shrinks by x (a + b) / (a + 1).
     {
         double w = w0, v = v0, ip = ip0, iq = iq0, tp = tp0, tq = tq0, ap = ap0, aq = aq0;
@@ -156,8 +174,12 @@ double upper_half_cdf(double t, int df, double delta) {
             ap += 1;
             aq += 1;
             const double term = w * std::max(ip, 0.0) + v * std::max(iq, 0.0);
+            const double dterm = w * ap * tp + v * aq * tq;
             sum += term;
-            if (k > lambda && std::abs(term) <= eps * 1e-3 * std::abs(sum) && (w + std::abs(v)) <= eps * 1e-3) break;
+            dsum += dterm;
+            if (k > lambda && std::abs(term) <= small * std::abs(sum) && std::abs(dterm) <= small * std::abs(dsum) &&
+                (w + std::abs(v)) <= small)
+                break;
             if (w == 0 && v == 0) break;
         }
     }
@@ -174,11 +196,23 @@ double upper_half_cdf(double t, int df, double delta) {
             ip += tp;
             iq += tq;
             const double term = w * std::min(ip, 1.0) + v * std::min(iq, 1.0);
+            const double dterm = w * ap * tp + v * aq * tq;
             sum += term;
-            if (std::abs(term) <= eps * 1e-3 * std::abs(sum)) break;
+            dsum += dterm;
+            if (std::abs(term) <= small * std::abs(sum) && std::abs(dterm) <= small * std::abs(dsum)) break;
         }
     }
-    return base + sum / 2;
+    const double dx_dt = 2 * t * nu / ((t * t + nu) * (t * t + nu));
+    out.p += sum / 2;
+    out.f = dsum / (2 * x * (1 - x)) * dx_dt;
+    return out;
+}
+
+CdfAndDensity cdf_and_density(double t, int df, double delta) {
+    // The series holds for t >= 0; below, P(T <= t; delta) = 1 - P(T <= -t; -delta).
+    if (t >= 0) return upper_half(t, df, delta);
+    const CdfAndDensity m = upper_half(-t, df, -delta);
+    return {1 - m.p, m.f};
 }
 
 }  // namespace
@@ -188,15 +222,13 @@ double exact_noncentral_t_cdf(double t, int df, double delta) {
     if (t == std::numeric_limits<double>::infinity()) return 1;
     if (t == -std::numeric_limits<double>::infinity()) return 0;
     // The series holds for t >= 0; below, P(T <= t; delta) = 1 - P(T <= -t; -delta).
-    const double p = t >= 0 ? upper_half_cdf(t, df, delta) : 1 - upper_half_cdf(-t, df, -delta);
-    return std::clamp(p, 0.0, 1.0);
+    return std::clamp(cdf_and_density(t, df, delta).p, 0.0, 1.0);
 }
 
 double exact_noncentral_t_quantile(int df, double delta, double z) {
     if (df < 1) return std::numeric_limits<double>::infinity();
     if (!std::isfinite(delta) || !std::isfinite(z)) return nan;
     const double p = exact_normal_cdf(z);
-    const auto f = [&](double t) { return exact_noncentral_t_cdf(t, df, delta) - p; };
 
     // A first guess from the normal approximation of Z + delta - t sqrt(V / nu), V chi-square:
     // sqrt(V / nu) has mean about c = 1 - 1/(4 nu) and variance 1 - c^2.
@@ -211,73 +243,50 @@ double exact_noncentral_t_quantile(int df, double delta, double z) {
     }
     if (!std::isfinite(guess)) guess = z + delta;
 
-    // Bracket the root by widening steps around the guess.
-    double width = 0.05 * std::abs(guess) + 0.5;
-    double a = guess, fa = f(a);
-    double bpt = fa < 0 ? a + width : a - width;
-    double fb = f(bpt);
-    for (int i = 0; i < 200 && (fa < 0) == (fb < 0) && fb != 0; ++i) {
-        a = bpt;
-        fa = fb;
-        width *= 2;
-        bpt = fa < 0 ? a + width : a - width;
-        fb = f(bpt);
+    // Newton's method on the distribution function with its density, kept inside the bracket
+    // that the points seen so far make: a step that leaves it, or that the density cannot
+    // support, bisects instead (or, before a bracket exists, widens the search).
+    double lo = -std::numeric_limits<double>::infinity(), hi = std::numeric_limits<double>::infinity();
+    double t = guess;
+    // The quantile lies above 0 where p exceeds P(T <= 0) = Phi(-delta): the search stays there.
+    if (p > exact_normal_cdf(-delta)) {
+        lo = 0;
+        if (!(t > 0)) t = 1;
     }
-    if (fa == 0) return a;
-    if (fb == 0) return bpt;
-    if ((fa < 0) == (fb < 0)) return nan;
-
-    // Brent's method: inverse quadratic interpolation and secant steps, bisection when they stall.
-    double cpt = a, fc = fa, d = bpt - a, e = d;
-    for (int iter = 0; iter < 200; ++iter) {
-        if ((fb < 0) == (fc < 0)) {
-            cpt = a;
-            fc = fa;
-            d = e = bpt - a;
+    for (int iter = 0; iter < 300; ++iter) {
+        const CdfAndDensity v = cdf_and_density(t, df, delta);
+        const double diff = v.p - p;
+        // The distribution function is good to some ulps of p; closer than that, further steps
+        // only follow its rounding.
+        if (std::abs(diff) <= 64 * eps) return t;
+        if (diff < 0)
+            lo = t;
+        else
+            hi = t;
+        // On the positive side the step is taken in ln t, where the long right tail of few
+        // degrees of freedom is short: from a first guess a few times too small or too large
+        // Newton's method then needs a few steps, not dozens.
+        double next = t - diff / v.f;
+        if (t > 0 && lo >= 0) {
+            // In (ln t, ln(1 - F)) a power-law tail is a straight line and a normal one a gentle curve.
+            const double q = 1 - v.p, q_target = 1 - p;
+            next = q > 0 && q_target > 0 ? t * std::exp(std::log(q / q_target) * q / (v.f * t)) : t * std::exp(-diff / (v.f * t));
         }
-        if (std::abs(fc) < std::abs(fb)) {
-            a = bpt;
-            bpt = cpt;
-            cpt = a;
-            fa = fb;
-            fb = fc;
-            fc = fa;
-        }
-        const double tol = 2 * eps * std::abs(bpt) + 1e-14 * std::abs(bpt) + 1e-300;
-        const double m = 0.5 * (cpt - bpt);
-        if (std::abs(m) <= tol || fb == 0) return bpt;
-        if (std::abs(e) >= tol && std::abs(fa) > std::abs(fb)) {
-            const double s = fb / fa;
-            double pp, qq;
-            if (a == cpt) {
-                pp = 2 * m * s;
-                qq = 1 - s;
+        const bool bracketed = std::isfinite(lo) && std::isfinite(hi);
+        if (!(v.f > 0) || !std::isfinite(next) || !(next > lo && next < hi)) {
+            if (bracketed) {
+                next = 0.5 * (lo + hi);
             } else {
-                const double q1 = fa / fc, r = fb / fc;
-                pp = s * (2 * m * q1 * (q1 - r) - (bpt - a) * (r - 1));
-                qq = (q1 - 1) * (r - 1) * (s - 1);
+                const double reach = 2 * std::abs(t) + 1;
+                next = diff < 0 ? t + reach : t - reach;
             }
-            if (pp > 0)
-                qq = -qq;
-            else
-                pp = -pp;
-            if (2 * pp < std::min(3 * m * qq - std::abs(tol * qq), std::abs(e * qq))) {
-                e = d;
-                d = pp / qq;
-            } else {
-                d = m;
-                e = m;
-            }
-        } else {
-            d = m;
-            e = m;
         }
-        a = bpt;
-        fa = fb;
-        bpt += std::abs(d) > tol ? d : (m > 0 ? tol : -tol);
-        fb = f(bpt);
+        const double step = std::abs(next - t);
+        t = next;
+        if (step <= 1e-14 * std::abs(t) + 1e-300) return t;
+        if (bracketed && hi - lo <= 1e-14 * std::abs(t)) return 0.5 * (lo + hi);
     }
-    return bpt;
+    return t;
 }
 
 }  // namespace clearance

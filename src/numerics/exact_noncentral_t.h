@@ -5,7 +5,9 @@ namespace clearance {
 // The noncentral t distribution to full double precision, for df 1..10,000: no normal-tail
 // cut-off and no normal approximation for many degrees of freedom. The distribution function sums
 // the Poisson mixture of incomplete beta functions (Lenth's form of the series) outward from its
-// largest term; the quantile is a bracketed Brent search on it to 1e-13 relative.
+// largest term, with the density from the same terms; the quantile is Newton's method on it,
+// safeguarded by the bracket the iterates make, to 1e-12 relative or the rounding of the
+// distribution function (some ulps of the probability), whichever is reached first.
 
 // P(T <= t) for df degrees of freedom and noncentrality delta; NaN for df < 1 or non-finite
 // arguments.
