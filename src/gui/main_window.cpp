@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QActionGroup>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -166,7 +167,7 @@ void MainWindow::build_panel(QWidget* central) {
         "QLineEdit#Text5, QLineEdit#Text1 { background: black; color: white; font-style: italic; border: none; "
         "padding: 0px 4px; }"
         "QLineEdit#Text1 { border-left: 1px solid #606060; }"
-        "QFrame#panel_settings, QFrame#panel_data, QFrame#panel_result { background: #c0c0c0; "
+        "QFrame#panel_settings, QFrame#panel_data, QFrame#panel_result, QFrame#panel_choices { background: #c0c0c0; "
         "border: 1px solid #a0a0a0; border-radius: 3px; }"
         );
 
@@ -176,7 +177,7 @@ void MainWindow::build_panel(QWidget* central) {
         double left, top, width, height;
     };
     for (const Panel& p : {Panel{"panel_settings", 225, 4470, 1530, 1350}, Panel{"panel_data", 1800, 4470, 4605, 1350},
-                           Panel{"panel_result", 6420, 5190, 2955, 630}}) {
+                           Panel{"panel_result", 6420, 5190, 2955, 630}, Panel{"panel_choices", 6420, 4470, 2955, 630}}) {
         auto* shape = new QFrame(central);
         shape->setObjectName(p.name);
         shape->setGeometry(twips_rect(p.left, p.top, p.width, p.height));
@@ -212,6 +213,12 @@ void MainWindow::build_panel(QWidget* central) {
     add_box(central, "Text3", "Repl.", 5520, 5520, 855, 1080);
     add_box(central, "Text17", "Withdrawal time", 8040, 5280, 1275, 1560);
     add_box(central, "Text15", "Calc. Method", 8040, 5520, 1275, 1560);
+
+    // How the results are computed: the Set menu's two choices, on the grey above the results.
+    choices_ = new QLabel(central);
+    choices_->setObjectName("Label_choices");
+    choices_->setGeometry(twips_rect(6480, 4530, 2835, 510));
+    choices_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     monotonic_ = new QCheckBox("monotonic", central);
     monotonic_->setObjectName("Check1");
@@ -274,13 +281,33 @@ void MainWindow::build_menus() {
               {"indivplots", "individual plots"},
               {"fitparm1", "fit parameters"},
               {"totplot1", "total plot"}});
-    add_menu("set1", "Set",
-             {{"Tmax1", "Tmax"},
-              {"ceemax", "ScaleCmax"},
-              {"MRL1", "MRL"},
-              {"LOQ1", "LOQ"},
-              {"CV1", "CVmethod"},
-              {"animtank1", "Animal/Tank"}});
+    QMenu* set_menu = add_menu("set1", "Set",
+                               {{"Tmax1", "Tmax"},
+                                {"ceemax", "ScaleCmax"},
+                                {"MRL1", "MRL"},
+                                {"LOQ1", "LOQ"},
+                                {"CV1", "CVmethod"},
+                                {"animtank1", "Animal/Tank"}});
+    // The two choices of how results are computed, each a pair of exclusive items.
+    set_menu->addSeparator();
+    auto add_choices = [&](const char* name, const char* caption,
+                           std::initializer_list<MenuItem> items) {
+        QMenu* sub = set_menu->addMenu(caption);
+        sub->setObjectName(name);
+        sub->menuAction()->setObjectName(QString(name) + "_menu");
+        auto* group = new QActionGroup(sub);
+        group->setExclusive(true);
+        for (const MenuItem& item : items) {
+            QAction* a = sub->addAction(item.caption);
+            a->setObjectName(item.name);
+            a->setCheckable(true);
+            group->addAction(a);
+        }
+    };
+    add_choices("fits1", "censored fits",
+                {{"fits_ml", "maximum likelihood (ml)"}, {"fits_classic", "classic solver (classic)"}});
+    add_choices("factor1", "tolerance factor",
+                {{"factor_specified", "specified"}, {"factor_exact", "exact noncentral t (exact)"}});
     add_menu("Ana", "Analysis",
              {{"TT", "TTSC"}, {"SCP", "SCMP"}, {"SCL", "SCLR"}, {"TS", "TSC"}, {"tota", "Total Analysis"}});
 
@@ -312,6 +339,10 @@ void MainWindow::build_menus() {
     on("LOQ1", [this] { run_setting(&clearance::set_loq, "Text4"); });
     on("CV1", [this] { run_setting(&clearance::set_cv_method, "Text6"); });
     on("animtank1", [this] { run_setting(&clearance::set_animals_per_tank, "Text7"); });
+    on("fits_ml", [this] { choose_fits(Fits::ml); });
+    on("fits_classic", [this] { choose_fits(Fits::classic); });
+    on("factor_specified", [this] { choose_factor(Factor::specified); });
+    on("factor_exact", [this] { choose_factor(Factor::exact); });
     on("TT", [this] { run_method(AnalysisMethod::ttsc); });
     on("SCP", [this] { run_method(AnalysisMethod::scpm); });
     on("SCL", [this] { run_method(AnalysisMethod::sclr); });
@@ -371,6 +402,7 @@ void MainWindow::open_main_window() {
     }
     show_check_boxes();
     show_result_boxes();
+    show_choices();
     if (session_.shell.file_browsing == 0 && session_.shell.plot_ready == 1) draw_main_plot(session_, plot(), ui_);
     fill_panel_on_open();
     session_.shell.plot_mode = -1;
@@ -661,6 +693,26 @@ void MainWindow::open_total_analysis() {
 
 void MainWindow::choose_confidence(int option) {
     clearance::choose_confidence(session_, option);
+}
+
+void MainWindow::choose_fits(Fits fits) {
+    clearance::choose_fits(session_, fits);
+    show_choices();
+    show_result_boxes();
+}
+
+void MainWindow::choose_factor(Factor factor) {
+    clearance::choose_factor(session_, factor);
+    show_choices();
+    show_result_boxes();
+}
+
+void MainWindow::show_choices() {
+    const AnalysisSettings& st = session_.settings;
+    choices_->setText(q("censored fits: " + std::string(fits_text(st.fits)) + "\ntolerance factor: " +
+                        std::string(factor_text(st.factor))));
+    action(st.fits == Fits::ml ? "fits_ml" : "fits_classic")->setChecked(true);
+    action(st.factor == Factor::exact ? "factor_exact" : "factor_specified")->setChecked(true);
 }
 
 void MainWindow::toggle_monotonic() {

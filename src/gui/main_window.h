@@ -61,6 +61,11 @@ public:
     void run_method(AnalysisMethod method);
     void open_total_analysis();
     void choose_confidence(int option);
+    // Set > censored fits / tolerance factor; kept while the program runs.
+    void choose_fits(Fits fits);
+    void choose_factor(Factor factor);
+    // The two choices in the panel's choice box and as the checked Set items.
+    void show_choices();
     void toggle_monotonic();
     void toggle_lognormal();
     // Puts ntot into the Ntot box; runs whenever the window itself gets the focus.
@@ -130,6 +135,7 @@ private:
     QCheckBox* lognormal_ = nullptr;
     QRadioButton* conf95_ = nullptr;
     QRadioButton* conf99_ = nullptr;
+    QLabel* choices_ = nullptr;  // Label_choices: the censored fits and the tolerance factor
     QPointer<ReportWindow> report_;
 
     // Sends a document to the shared printer (or its PDF stand-in), for windows that print

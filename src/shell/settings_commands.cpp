@@ -157,12 +157,15 @@ void choose_fits(Session& s, Fits fits) {
     // The kept fits belong to the other solver; the next SCLR run fits again.
     s.sclr.sclr_fitted = -1;
     s.shell.total_done = 0;
+    // The withdrawal time on show was computed the other way.
+    s.shell.blank_wt_text();
 }
 
 void choose_factor(Session& s, Factor factor) {
     if (s.settings.factor == factor) return;
     s.settings.factor = factor;
     s.shell.total_done = 0;
+    s.shell.blank_wt_text();
 }
 
 void toggle_monotonic(Session& s) {

@@ -26,10 +26,12 @@ void fill_sclr_table(const Dataset& ds, const SclrRecord& sclr, CellTable& grid)
     grid.set(1, 0, "C0");
     grid.set(2, 0, "LK");
     grid.set(3, 0, "lnS");
-    for (int a = 1; a <= ds.ntot; ++a) {
+    grid.set(4, 0, "Dev");
+    for (int a = 1; a <= ds.ntot && a <= SclrRecord::L::max_animals; ++a) {
         grid.set(1, a, value_text(sclr.sclr_c0(a)));
         grid.set(2, a, value_text(sclr.sclr_slope(a)));
         grid.set(3, a, value_text(sclr.sclr_ln_s(a)));
+        grid.set(4, a, value_text(sclr.sclr_fit_record(a).deviance));
     }
 }
 
@@ -38,6 +40,7 @@ void fill_scpm_table(const ScpmRecord& scpm, CellTable& grid) {
     set_widths_and_numbers(grid, "milking");
     grid.set(1, 0, "Cmean");
     grid.set(2, 0, "lnS");
+    grid.set(3, 0, "Dev");
     for (int k = 1; k <= scpm.n_scpm_times && k <= ScpmRecord::max_times; ++k) {
         const double ln_mean = scpm.scpm_ln_mean(k);
         if (ln_mean != 0) grid.set(1, k, value_text(std::exp(ln_mean)));
@@ -45,6 +48,7 @@ void fill_scpm_table(const ScpmRecord& scpm, CellTable& grid) {
         // spread of 0.
         const double sd = scpm.scpm_sd_ln(k);
         if (sd > 0 && scpm.scpm_has_limit(k)) grid.set(2, k, value_text(std::log(sd)));
+        if (scpm.scpm_fit_record(k).fitted == 1) grid.set(3, k, value_text(scpm.scpm_fit_record(k).deviance));
     }
 }
 

@@ -279,6 +279,61 @@ TEST_F(MainWindowTest, ExampleStudyThroughTheBrowserAndTtsc) {
     clearance::testing::save_screenshot(*window_, "main_window_example_sclr");
 }
 
+// Set > censored fits and Set > tolerance factor: exclusive, checked as the settings are, shown
+// in the panel, kept while the program runs; a change of the fits makes SCLR fit again.
+TEST_F(MainWindowTest, SetMenuChoosesTheFitsAndTheFactor) {
+    QLabel* choices = window_->findChild<QLabel*>("Label_choices");
+    ASSERT_NE(choices, nullptr);
+    EXPECT_EQ(choices->text(), "censored fits: ml\ntolerance factor: specified");
+    EXPECT_TRUE(window_->action("fits_ml")->isChecked());
+    EXPECT_FALSE(window_->action("fits_classic")->isChecked());
+    EXPECT_TRUE(window_->action("factor_specified")->isChecked());
+    for (const auto& [menu, name] : {std::pair{"fits1", "fits_ml"}, std::pair{"fits1", "fits_classic"},
+                                      std::pair{"factor1", "factor_specified"}, std::pair{"factor1", "factor_exact"}}) {
+        QMenu* sub = window_->findChild<QMenu*>(menu);
+        ASSERT_NE(sub, nullptr) << menu;
+        EXPECT_TRUE(window_->findChild<QMenu*>("set1")->actions().contains(sub->menuAction())) << menu;
+        EXPECT_TRUE(sub->actions().contains(window_->action(name))) << name;
+        EXPECT_TRUE(window_->action(name)->isCheckable()) << name;
+    }
+
+    const QString example = QString(CLEARANCE_EXAMPLES) + "/single_below_loq.zev";
+    ASSERT_TRUE(QFile::copy(example, QDir(temp_.path()).filePath("single_below_loq.zev")));
+    trigger("open_file");
+    window_->browser().choose_directory(temp_.path());
+    click_file("single_below_loq.zev");
+    ui_.answer_defaults();
+    trigger("SCL");
+    settle();
+    const double ml_slope = session_.sclr.sclr_slope(2);
+    const std::string ml_time = text("Text17").toStdString();
+
+    trigger("fits_classic");
+    trigger("factor_exact");
+    EXPECT_EQ(session_.settings.fits, Fits::classic);
+    EXPECT_EQ(session_.settings.factor, Factor::exact);
+    EXPECT_EQ(session_.sclr.sclr_fitted, -1);
+    EXPECT_TRUE(window_->action("fits_classic")->isChecked());
+    EXPECT_FALSE(window_->action("fits_ml")->isChecked());
+    EXPECT_EQ(choices->text(), "censored fits: classic\ntolerance factor: exact");
+    EXPECT_LE(choices->sizeHint().width(), choices->width());
+    EXPECT_LE(choices->sizeHint().height(), choices->height());
+    trigger("SCL");
+    settle();
+    EXPECT_NE(session_.sclr.sclr_slope(2), ml_slope);
+    EXPECT_EQ(session_.sclr.sclr_fits, Fits::classic);
+    EXPECT_EQ(session_.sclr.sclr_factor, Factor::exact);
+    EXPECT_NE(text("Text17").toStdString(), ml_time);
+    clearance::testing::save_screenshot(*window_, "main_window_classic_exact");
+
+    // Closing and opening the window again keeps the choices: they live in the settings.
+    window_->hide();
+    window_->open_main_window();
+    settle();
+    EXPECT_EQ(choices->text(), "censored fits: classic\ntolerance factor: exact");
+    EXPECT_TRUE(window_->action("factor_exact")->isChecked());
+}
+
 TEST_F(MainWindowTest, StudyReportFromThePrintMenuIsTheFileTheCommandLineWrites) {
     trigger("study_report");
     EXPECT_EQ(ui_.message_texts(), std::vector<std::string>({"select a data file!!!"}));

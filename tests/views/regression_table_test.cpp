@@ -25,19 +25,26 @@ TEST(RegressionTables, SclrGridFillsTheColumnsOfTheAnimalsOnly) {
         s->sclr.sclr_ln_s(a) = -1.25;
     }
     s->sclr.sclr_slope(5) = 0;  // excluded animal
+    s->sclr.sclr_fit_record(3).deviance = -23.8146;
+    s->sclr.sclr_fit_record(4).deviance = 0.922;
     // Left over from an earlier, larger dataset: not shown.
     s->sclr.sclr_c0(13) = 9;
+    s->sclr.sclr_fit_record(13).deviance = 4;
 
     RegressionTables t;
     fill_regression_tables(*s, t);
     const CellTable& g = t.sclr;
 
-    EXPECT_EQ(g.rows(), 4);
+    EXPECT_EQ(g.rows(), 5);
     EXPECT_EQ(g.columns(), 51);
     EXPECT_EQ(g.cell(0, 0), "animal");
     EXPECT_EQ(g.cell(1, 0), "C0");
     EXPECT_EQ(g.cell(2, 0), "LK");
     EXPECT_EQ(g.cell(3, 0), "lnS");
+    EXPECT_EQ(g.cell(4, 0), "Dev");
+    EXPECT_EQ(g.cell(4, 3), "-23.815");
+    EXPECT_EQ(g.cell(4, 4), ".922");
+    EXPECT_EQ(g.cell(4, 1), "") << "no fit, no deviance";
     EXPECT_EQ(g.cell(0, 1), "1");
     EXPECT_EQ(g.cell(0, 50), "50");
     EXPECT_EQ(g.cell(1, 1), "2.1");
@@ -45,7 +52,7 @@ TEST(RegressionTables, SclrGridFillsTheColumnsOfTheAnimalsOnly) {
     EXPECT_EQ(g.cell(3, 12), "-1.25");
     EXPECT_EQ(g.cell(2, 5), ".") << "an excluded animal is listed with its slope 0";
     for (int a = 13; a <= 50; ++a)
-        for (int r = 1; r <= 3; ++r) EXPECT_EQ(g.cell(r, a), "") << "row " << r << " column " << a;
+        for (int r = 1; r <= 4; ++r) EXPECT_EQ(g.cell(r, a), "") << "row " << r << " column " << a;
 
     EXPECT_EQ(g.column_width(0), 1000);
     EXPECT_EQ(g.column_width(1), 800);
@@ -110,6 +117,7 @@ TEST(RegressionTables, ScpmGridHeadingsAndTimePointsBeyondTheCountStayEmpty) {
     s->scpm.scpm_n_at_time(1) = 3;
     s->scpm.scpm_ln_mean(1) = 1;
     s->scpm.scpm_sd_ln(1) = 2;
+    s->scpm.scpm_fit_record(1) = {1, 3.25, 4, 1, 1e-12};
     // Left over from an earlier run with more time points.
     s->scpm.scpm_n_at_time(2) = 3;
     s->scpm.scpm_ln_mean(2) = 1;
@@ -117,10 +125,13 @@ TEST(RegressionTables, ScpmGridHeadingsAndTimePointsBeyondTheCountStayEmpty) {
     RegressionTables t;
     fill_regression_tables(*s, t);
     const CellTable& g = t.scpm;
-    EXPECT_EQ(g.rows(), 3);
+    EXPECT_EQ(g.rows(), 4);
     EXPECT_EQ(g.cell(0, 0), "milking");
     EXPECT_EQ(g.cell(1, 0), "Cmean");
     EXPECT_EQ(g.cell(2, 0), "lnS");
+    EXPECT_EQ(g.cell(3, 0), "Dev");
+    EXPECT_EQ(g.cell(3, 1), "3.25");
+    EXPECT_EQ(g.cell(3, 2), "");
     EXPECT_EQ(g.cell(0, 7), "7");
     EXPECT_EQ(g.cell(1, 1), "2.718");
     EXPECT_EQ(g.cell(2, 1), ".693");
