@@ -87,13 +87,18 @@ TEST(ExactNoncentralT, QuantileInvertsTheCdf) {
 }
 
 // The specified factor stays close to the exact one where the methods use it: the cut-off and the
-// ten bisections move it by less than 0.7 %.
+// ten bisections move it by less than 0.2 % at 95 % and 0.7 % at 99 %, and not always the same way.
 TEST(ExactNoncentralT, SpecifiedFactorStaysCloseToTheExactOne) {
-    for (double z : {z_conf_95, z_conf_99})
+    for (const auto& [z, bound] : {std::pair{z_conf_95, 0.002}, std::pair{z_conf_99, 0.007}}) {
+        int below = 0;
         for (int n = 3; n <= 50; ++n) {
-            const double exact = tolerance_factor(n, z, 1, true);
-            EXPECT_LT(std::abs(tolerance_factor(n, z, 1) / exact - 1), 0.007) << "n=" << n;
+            const double ratio = tolerance_factor(n, z, 1) / tolerance_factor(n, z, 1, true);
+            EXPECT_LT(std::abs(ratio - 1), bound) << "n=" << n;
+            if (ratio < 1) ++below;
         }
+        EXPECT_GT(below, 0);
+        EXPECT_LT(below, 48);
+    }
 }
 
 }  // namespace
