@@ -61,8 +61,10 @@ double binomial_density(double k, double n, double p, double q) {
 
 // x^a (1-x)^b / (a B(a, b)) = Gamma(a + b) / (Gamma(a + 1) Gamma(b)) x^a (1-x)^b, the step between
 // I_x(a, b) and I_x(a + 1, b).
-double beta_step(double x, double a, double b) {
-    if (b >= 1) return (1 - x) * binomial_density(a, a + b - 1, x, 1 - x);
+// y = 1 - x is passed as computed from its own formula: near x = 1 the difference 1 - x would keep
+// only the digits x has left there.
+double beta_step(double x, double y, double a, double b) {
+    if (b >= 1) return y * binomial_density(a, a + b - 1, x, y);
     // One degree of freedom (b = 1/2), or smaller: Gamma(b) is a small number, and the ratio
     // Gamma(a + b) / Gamma(a + 1) is taken through Stirling's remainders as well.
     double ln_ratio = 0;
@@ -74,7 +76,7 @@ double beta_step(double x, double a, double b) {
     } else {
         ln_ratio = std::lgamma(a + b) - std::lgamma(a + 1);
     }
-    return std::exp(a * std::log(x) + b * std::log1p(-x) + ln_ratio - std::lgamma(b));
+    return std::exp(a * std::log(x) + b * std::log(y) + ln_ratio - std::lgamma(b));
 }
 
 // The continued fraction of I_x(a, b) by Lentz's method; converges fast for x < (a+1)/(a+b+2).
@@ -109,13 +111,20 @@ double beta_fraction(double x, double a, double b) {
 
 }  // namespace
 
-double regularized_incomplete_beta(double x, double a, double b) {
+namespace {
+
+// I_x(a, b) with y = 1 - x given.
+double incomplete_beta(double x, double y, double a, double b) {
     if (!(x > 0)) return 0;
-    if (!(x < 1)) return 1;
-    const double front = a * beta_step(x, a, b);  // x^a (1-x)^b / B(a, b)
+    if (!(y > 0)) return 1;
+    const double front = a * beta_step(x, y, a, b);  // x^a (1-x)^b / B(a, b)
     if (x < (a + 1) / (a + b + 2)) return front * beta_fraction(x, a, b) / a;
-    return 1 - front * beta_fraction(1 - x, b, a) / b;
+    return 1 - front * beta_fraction(y, b, a) / b;
 }
+
+}  // namespace
+
+double regularized_incomplete_beta(double x, double a, double b) { return incomplete_beta(x, 1 - x, a, b); }
 
 namespace {
 
@@ -134,6 +143,7 @@ CdfAndDensity upper_half(double t, int df, double delta) {
     const double nu = df;
     const double b = nu / 2;
     const double x = t * t / (t * t + nu);
+    const double y = nu / (t * t + nu);
     CdfAndDensity out;
     out.p = exact_normal_cdf(-delta);
     const double lambda = delta * delta / 2;
@@ -142,7 +152,7 @@ CdfAndDensity upper_half(double t, int df, double delta) {
         out.f = std::exp(-lambda) * std::exp(std::lgamma(b + 0.5) - std::lgamma(b)) / std::sqrt(M_PI * nu);
         return out;
     }
-    if (!(x < 1)) {
+    if (!(y > 0)) {
         out.p = 1;
         return out;
     }
@@ -153,10 +163,10 @@ CdfAndDensity upper_half(double t, int df, double delta) {
     const double w0 = poisson_density(k0, lambda);
     const double v0 = lambda > 0 ? (delta < 0 ? -1 : 1) * poisson_density(k0 + 0.5, lambda) : 0;
     const double ap0 = k0 + 0.5, aq0 = k0 + 1;
-    const double ip0 = regularized_incomplete_beta(x, ap0, b);
-    const double iq0 = regularized_incomplete_beta(x, aq0, b);
-    const double tp0 = beta_step(x, ap0, b);
-    const double tq0 = beta_step(x, aq0, b);
+    const double ip0 = incomplete_beta(x, y, ap0, b);
+    const double iq0 = incomplete_beta(x, y, aq0, b);
+    const double tp0 = beta_step(x, y, ap0, b);
+    const double tq0 = beta_step(x, y, aq0, b);
 
     double sum = w0 * ip0 + v0 * iq0;
     double dsum = w0 * ap0 * tp0 + v0 * aq0 * tq0;
@@ -204,7 +214,7 @@ CdfAndDensity upper_half(double t, int df, double delta) {
     }
     const double dx_dt = 2 * t * nu / ((t * t + nu) * (t * t + nu));
     out.p += sum / 2;
-    out.f = dsum / (2 * x * (1 - x)) * dx_dt;
+    out.f = dsum / (2 * x * y) * dx_dt;
     return out;
 }
 
@@ -241,6 +251,22 @@ double exact_noncentral_t_quantile(int df, double delta, double z) {
         const double disc = delta * delta * c * c - qa * (delta * delta - z * z);
         if (disc >= 0) guess = (delta * c + (z >= 0 ? 1 : -1) * std::sqrt(disc)) / qa;
     }
+    // With one or two degrees of freedom the upper quantiles come from small values of V: there
+    // T > t about when sqrt(V / nu) < delta / t, which puts t near delta over the (1 - p) quantile
+    // of sqrt(V / nu) (chi-square with 1 df: the square of a normal quantile, taken from Hastings'
+    // approximation; with 2 df: -2 ln p).
+    if (df <= 2 && delta > 0 && p > 0.5) {
+        double w2 = -std::log(p);
+        if (df == 1) {
+            const double q = (1 - p) / 2;
+            const double r = std::sqrt(-2 * std::log(q));
+            const double x = r - (2.515517 + 0.802853 * r + 0.010328 * r * r) /
+                                     (1 + 1.432788 * r + 0.189269 * r * r + 0.001308 * r * r * r);
+            w2 = x * x;
+        }
+        const double tail_guess = delta / std::sqrt(w2);
+        if (std::isfinite(tail_guess)) guess = std::max(guess, tail_guess);
+    }
     if (!std::isfinite(guess)) guess = z + delta;
 
     // Newton's method on the distribution function with its density, kept inside the bracket
@@ -270,10 +296,15 @@ double exact_noncentral_t_quantile(int df, double delta, double z) {
         if (t > 0 && lo >= 0) {
             // In (ln t, ln(1 - F)) a power-law tail is a straight line and a normal one a gentle curve.
             const double q = 1 - v.p, q_target = 1 - p;
-            next = q > 0 && q_target > 0 ? t * std::exp(std::log(q / q_target) * q / (v.f * t)) : t * std::exp(-diff / (v.f * t));
+            next = q > 0 && q_target > 0 ? t * std::exp(std::log(q / q_target) * q / (v.f * t))
+                                         : t * std::exp(-diff / (v.f * t));
         }
         const bool bracketed = std::isfinite(lo) && std::isfinite(hi);
-        if (!(v.f > 0) || !std::isfinite(next) || !(next > lo && next < hi)) {
+        const bool newton_step = v.f > 0 && std::isfinite(next) && next > lo && next < hi;
+        // Newton's error after a step of relative size r is of the order r^2: below 1e-10 the
+        // step itself lands well within 1e-13, and the confirming evaluation can be spared.
+        if (newton_step && std::abs(next - t) <= 1e-10 * std::abs(t)) return next;
+        if (!newton_step) {
             if (bracketed) {
                 next = 0.5 * (lo + hi);
             } else {

@@ -56,7 +56,8 @@ TEST(ExactNoncentralT, ToleranceFactorsMatchBoost) {
             const double want = boost_quantile(n - 1, delta, z);
             const double rel = std::abs(got - want) / want;
             worst = std::max(worst, rel);
-            EXPECT_LT(rel, 1e-10) << "n=" << n << " z=" << z;
+            // 1e-10 is the promise; the quantile is found to 1e-12 and Boost's agrees with it.
+            EXPECT_LT(rel, 1e-12) << "n=" << n << " z=" << z;
             EXPECT_NEAR(tolerance_factor(n, z, 1, true), want / std::sqrt(static_cast<double>(n)),
                         1e-10 * want / std::sqrt(static_cast<double>(n)));
         }
@@ -64,7 +65,7 @@ TEST(ExactNoncentralT, ToleranceFactorsMatchBoost) {
             EXPECT_LT(std::abs(exact_noncentral_t_quantile(n - 1, z * std::sqrt(n / 3.0), z) /
                                    boost_quantile(n - 1, z * std::sqrt(n / 3.0), z) -
                                1),
-                      1e-10)
+                      1e-12)
                 << "n=" << n;
     }
     std::printf("largest relative difference of t_q from Boost, n = 2..1000: %.2e\n", worst);
