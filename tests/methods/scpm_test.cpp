@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "methods/censored_ml.h"
 #include "methods/censored_solver.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
@@ -268,6 +269,59 @@ TEST(ScpmTimeStatistics, CensoredTimePointsAreFittedOrSetBelowTheLoq) {
     ASSERT_EQ(static_cast<int>(status.size()), fit.iterations);
     for (int i = 1; i <= fit.iterations; ++i)
         EXPECT_EQ(status[i - 1], "fitting time point: 2  loop:  " + std::to_string(i));
+}
+
+// The default fit of a censored time point is the maximum of its likelihood, recorded with its
+// figures; the classic solver's record has no gradient and a deviance no lower.
+TEST(ScpmTimeStatistics, CensoredTimePointIsFittedToTheMaximumByDefault) {
+    const auto fill = [](ScpmRecord& rec) {
+        set_values(rec, 1, 12, {40, 20, 30, 25});
+        set_values(rec, 2, 24, {4, 12, 15, 30, 8, 20, 50, 25});
+    };
+    ScpmRecord ml, classic;
+    fill(ml);
+    fill(classic);
+    ScriptedUi ui;
+    scpm_time_statistics(ml, 10, ui, Fits::ml);
+    scpm_time_statistics(classic, 10, ui, Fits::classic);
+
+    CensoredObservations obs;
+    obs.n = 8;
+    obs.loq = 10;
+    for (int j = 1; j <= 8; ++j) obs.y[j] = ml.scpm_value(2, j);
+    const MlFit fit = fit_censored_ml(CensoredModel::time_point_model, obs, Theta{0, 3, 0, 0});
+    ASSERT_TRUE(fit.converged());
+    EXPECT_NEAR(ml.scpm_ln_mean(2), fit.theta[1], 1e-9);
+    EXPECT_NEAR(std::log(ml.scpm_sd_ln(2)), fit.theta[2], 1e-9);
+
+    const FitRecord& m = ml.scpm_fit_record(2);
+    const FitRecord& c = classic.scpm_fit_record(2);
+    EXPECT_EQ(m.fitted, 1);
+    EXPECT_EQ(m.converged, 1);
+    EXPECT_GT(m.iterations, 0);
+    EXPECT_LT(m.gradient_norm, 1e-9);
+    EXPECT_NEAR(m.deviance, fit.deviance, 1e-12 * std::abs(fit.deviance));
+    EXPECT_EQ(c.fitted, 1);
+    EXPECT_TRUE(std::isnan(c.gradient_norm));
+    EXPECT_LE(m.deviance, c.deviance);
+    // Time points without censored values have no fit to record.
+    EXPECT_EQ(ml.scpm_fit_record(1).fitted, 0);
+    EXPECT_EQ(ml.scpm_sd_ln(1), classic.scpm_sd_ln(1));
+}
+
+// Every quantified value at the LOQ and the others below: no maximum (the spread would shrink to
+// nothing); the moments of the values as they are stand, and the record says the fit failed.
+TEST(ScpmTimeStatistics, TimePointWithoutAMaximumKeepsItsMoments) {
+    ScpmRecord rec;
+    set_values(rec, 1, 12, {2, 2, 2, 1});
+    set_values(rec, 2, 24, {8, 4, 2});
+    ScriptedUi ui;
+    scpm_time_statistics(rec, 2, ui, Fits::ml);
+    const Moments m = log_moments_of({2, 2, 2, 1});
+    EXPECT_DOUBLE_EQ(rec.scpm_ln_mean(1), m.mean);
+    EXPECT_DOUBLE_EQ(rec.scpm_sd_ln(1), m.sd);
+    EXPECT_EQ(rec.scpm_fit_record(1).fitted, 1);
+    EXPECT_EQ(rec.scpm_fit_record(1).converged, 0);
 }
 
 // ---------------------------------------------------------------- tolerance limits
