@@ -20,7 +20,8 @@ bool same_file(const std::string& a, const std::string& b) {
 bool confirm_replace(const Dataset& ds, const std::string& path, Ui& ui) {
     std::error_code ec;
     if (!fs::exists(fs::path(path), ec) || same_file(path, ds.data_path)) return true;
-    return ui.ask_yes_no("replace " + path + "?", program_message, MessageIcon::question);
+    // Replacing cannot be undone: Enter keeps the file.
+    return ui.ask_yes_no_default_no("replace " + path + "?", program_message, MessageIcon::question);
 }
 
 void take_saved_file(Dataset& ds, const std::string& path) {

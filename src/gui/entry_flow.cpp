@@ -3,6 +3,7 @@
 #include "entry/entry_progress.h"
 
 #include <QPointer>
+#include <QPushButton>
 
 #include "gui/entry_general_parameters.h"
 #include "gui/entry_milking_times.h"
@@ -98,6 +99,16 @@ void open_input(bool single, TimeUnit unit) {
         d = m;
     }
     d->on_step = [d](EntryStep step) { handle(step, d); };
+    // A dataset saved under a new name is the file written: the Dataset box (and with it the main
+    // window's title) names it.
+    if (auto* save = d->findChild<QPushButton*>("save_dataset"))
+        QObject::connect(save, &QPushButton::clicked, d, [] {
+            Flow& fl = flow();
+            if (!fl.session || !fl.hooks.show_panel) return;
+            PanelTexts p;
+            p.dataset = fl.session->dataset.data_name;
+            fl.hooks.show_panel(p);
+        });
     present(d);
 }
 

@@ -2,10 +2,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
+#include <algorithm>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 #include "gui/twips.h"
 
@@ -13,6 +19,12 @@ namespace clearance::gui {
 namespace {
 
 constexpr int path_role = Qt::UserRole;
+// The bytes of a listed file's name as the file system holds them.
+constexpr int name_bytes_role = Qt::UserRole + 1;
+
+bool has_zev_extension(const QByteArray& name) {
+    return name.size() > 4 && name.right(4).toLower() == ".zev";
+}
 
 QString clean(const QString& dir) { return QDir::cleanPath(QFileInfo(dir).absoluteFilePath()); }
 
@@ -40,11 +52,9 @@ FileBrowser::FileBrowser(QWidget* parent) : QObject(parent) {
     // only selects it.
     connect(dirs_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { choose_directory(item->data(path_role).toString()); });
-    connect(files_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit file_chosen(directory_, item->text()); });
+    connect(files_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose_file(item); });
     // From the keyboard: the arrows pick a file, Enter reads it.
-    connect(files_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { emit file_chosen(directory_, item->text()); });
+    connect(files_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { choose_file(item); });
     hide_browser();
 }
 
@@ -149,14 +159,36 @@ void FileBrowser::fill_directories() {
     }
 }
 
+void FileBrowser::choose_file(QListWidgetItem* item) {
+    const QByteArray name = item->data(name_bytes_role).toByteArray();
+    emit file_chosen(directory_, item->text(), QFile::encodeName(directory_) + '/' + name);
+}
+
 void FileBrowser::fill_files() {
     files_->clear();
-    QDir dir(directory_);
-    dir.setNameFilters({"*.zev"});
-    // Hidden and system files are listed too; the pattern ignores the case of the extension.
-    dir.setFilter(QDir::Files | QDir::Hidden | QDir::System);
-    dir.setSorting(QDir::Name | QDir::IgnoreCase);
-    files_->addItems(dir.entryList());
+    // The folder is read byte by byte: a name that is not UTF-8 (written on another system) is
+    // still listed, with a replacement character for what cannot be shown, and opened by the
+    // bytes it has. Hidden files are listed too; the extension may be in either case.
+    std::vector<std::pair<QString, QByteArray>> found;
+    const QByteArray folder = QFile::encodeName(directory_);
+    if (DIR* d = opendir(folder.constData())) {
+        while (const dirent* e = readdir(d)) {
+            const QByteArray name(e->d_name);
+            if (!has_zev_extension(name)) continue;
+            struct stat st {};
+            if (stat((folder + '/' + name).constData(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+            found.emplace_back(QString::fromUtf8(name), name);
+        }
+        closedir(d);
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        const int c = a.first.compare(b.first, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    for (const auto& [shown, bytes] : found) {
+        auto* item = new QListWidgetItem(shown, files_);
+        item->setData(name_bytes_role, bytes);
+    }
 }
 
 }  // namespace clearance::gui

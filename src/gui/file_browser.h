@@ -38,13 +38,15 @@ public:
     QListWidget* file_list() const { return files_; }
 
 signals:
-    // A file name was clicked: the directory shown and the name.
-    void file_chosen(const QString& directory, const QString& name);
+    // A file name was clicked: the directory shown, the name as listed and the file's path in the
+    // bytes of the file system (which a name that is not UTF-8 does not survive a QString).
+    void file_chosen(const QString& directory, const QString& name, const QByteArray& path);
 
 private:
     void fill_drives();
     void fill_directories();
     void fill_files();
+    void choose_file(QListWidgetItem* item);
 
     QComboBox* drives_;
     QListWidget* dirs_;

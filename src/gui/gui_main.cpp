@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     clearance::gui::Application program;
     if (args.size() == 2) program.open_on_continue(QFileInfo(args[1]).absoluteFilePath());
     QObject::connect(&program, &clearance::gui::Application::quit_requested, &app, [] {
-        // Exit ends the program at once: every window closes, nothing is asked or saved.
+        // Exit has asked about unsaved work already: every window closes, nothing more is asked.
         QApplication::closeAllWindows();
         QApplication::quit();
     });

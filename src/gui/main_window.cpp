@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QActionGroup>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <algorithm>
@@ -34,6 +36,7 @@
 #include "reports/data_listings.h"
 #include "reports/document_titles.h"
 #include "shell/file_commands.h"
+#include "shell/unsaved_work.h"
 #include "text/number_format.h"
 #include "views/main_plot.h"
 
@@ -91,7 +94,9 @@ MainWindow::MainWindow(Session& session, Ui& ui, QWidget* parent)
 
     browser_ = new FileBrowser(central);
     connect(browser_, &FileBrowser::file_chosen, this,
-            [this](const QString& dir, const QString& name) { command([&] { read_file(dir, name); }); });
+            [this](const QString&, const QString& name, const QByteArray& path) {
+                command([&] { read_file(path.toStdString(), name); });
+            });
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     stretch_ = std::make_unique<ColumnStretch>(central);
@@ -456,8 +461,35 @@ void MainWindow::redraw_plot() {
 
 void MainWindow::refresh_ntot() { box("Text14")->setText(q(blank_led_number(session_.dataset.ntot))); }
 
+bool MainWindow::may_drop_dataset() {
+    // While an entry dialog is open the typed values are the work; only the data-input dialog's own
+    // "Save Dataset" can write them.
+    if (entry_dialogs_open()) {
+        const Dataset& ds = session_.dataset;
+        const std::string question = session_.entry.new_dataset_unsaved == 1 || ds.data_name.empty()
+                                         ? std::string("save changes to the new dataset?")
+                                         : save_changes_question(ds);
+        switch (ui_.ask_yes_no_cancel(question, program_message, MessageIcon::question)) {
+            case Ui::Answer::no: return true;
+            case Ui::Answer::cancel: return false;
+            case Ui::Answer::yes: break;
+        }
+        QPushButton* save = nullptr;
+        for (EntryDialog d : {EntryDialog::single_input, EntryDialog::multiple_input})
+            if (QWidget* w = entry_dialog(d)) save = w->findChild<QPushButton*>("save_dataset");
+        if (!save || !save->isEnabled()) {
+            ui_.message("there is nothing to save!!!", program_message, MessageIcon::question);
+            return false;
+        }
+        save->click();
+        return !dataset_unsaved(session_);
+    }
+    return keep_unsaved_work(session_, ui_);
+}
+
 void MainWindow::open_data_file() {
     command([this] {
+        if (!may_drop_dataset()) return;
         // The dataset is replaced: no dialog or editor left open may write into the one read.
         close_entry_dialogs();
         close_editor();
@@ -465,14 +497,15 @@ void MainWindow::open_data_file() {
         open_main_window();
         browser_->show_browser();
         fit_panel();
+        // The lists make the window taller: it is centred for the size it now has.
+        centre_on_screen(*this);
     });
 }
 
-void MainWindow::read_file(const QString& directory, const QString& name) {
+void MainWindow::read_file(const std::string& path, const QString& name) {
     browser_->hide_browser();
     fit_panel();
-    const ReadResult r =
-        open_dataset_file(session_, ui_, QDir(directory).filePath(name).toStdString(), name.toStdString());
+    const ReadResult r = open_dataset_file(session_, ui_, path, name.toStdString());
     if (r.ok) fill_panel_after_read();
     show_result_boxes();
     redraw_plot();
@@ -483,11 +516,12 @@ void MainWindow::read_file_as_chosen(const QString& path) {
     // so a name typed later without a directory lands beside this file.
     const QFileInfo file(path);
     browser_->choose_directory(file.absolutePath());
-    command([&] { read_file(file.absolutePath(), file.fileName()); });
+    command([&] { read_file(QFile::encodeName(file.absoluteFilePath()).toStdString(), file.fileName()); });
 }
 
 void MainWindow::import_data() {
     command([this] {
+        if (!may_drop_dataset()) return;
         auto* dialog = new ImportDialog(ui_, this);
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(true);
@@ -503,6 +537,7 @@ void MainWindow::import_data() {
 
 void MainWindow::new_data_file() {
     command([this] {
+        if (!may_drop_dataset()) return;
         // The editor shows the dataset that is about to be emptied.
         close_editor();
         start_new_data_file(session_, ui_, this, entry_hooks());
@@ -525,6 +560,7 @@ EntryHooks MainWindow::entry_hooks() {
             {&p.animals_per_tank, "Text7"}};
         for (const auto& [text, name] : boxes)
             if (*text) box(name)->setText(q(**text));
+        if (p.dataset && editor_) editor_->refresh_title();
     };
     hooks.main_window_to_front = [this] { come_to_front(); };
     hooks.open_editor = [this] { open_editor(); };
@@ -658,6 +694,12 @@ void MainWindow::exit_application() {
     // Refused while a command runs, but not run as one: ending the program closes this window,
     // which a running command would keep open, and the quit would be called off.
     if (busy_) return;
+    busy_ = true;
+    const bool go_on = may_drop_dataset();
+    busy_ = false;
+    if (!go_on) return;
+    // Answered once: the closing of the windows that follows asks no more.
+    exit_confirmed_ = true;
     emit exit_requested();
 }
 
@@ -740,6 +782,17 @@ void MainWindow::closeEvent(QCloseEvent* e) {
     if (busy_) {
         e->ignore();
         return;
+    }
+    // Closing the main window ends the program (it is the last window) unless the overview
+    // replaces it, which hides it instead; the work in it is asked for as Exit asks.
+    if (!exit_confirmed_) {
+        busy_ = true;
+        const bool go_on = may_drop_dataset();
+        busy_ = false;
+        if (!go_on) {
+            e->ignore();
+            return;
+        }
     }
     QMainWindow::closeEvent(e);
 }

@@ -88,7 +88,7 @@ public:
     void update_file_items();
 
 signals:
-    // File > Exit: the application ends at once.
+    // File > Exit, once unsaved work has been saved or given up: the application ends.
     void exit_requested();
     // Total Analysis finished and its overview is to be shown.
     void overview_requested();
@@ -110,7 +110,8 @@ private:
     void fill_panel_after_read();
     void show_result_boxes();
     void show_check_boxes();
-    void read_file(const QString& directory, const QString& name);
+    // path in the file system's bytes; name as the browser lists it.
+    void read_file(const std::string& path, const QString& name);
     // What the data-entry dialogs may ask of this window.
     EntryHooks entry_hooks();
     void open_editor();
@@ -120,12 +121,17 @@ private:
     // closed.
     void come_to_front();
     void close_editor();
+    // Before the dataset in memory is given up: asks whether to save unsaved work (the typed values
+    // of an entry dialog, or a dataset that differs from its file). False when the command is to
+    // be called off.
+    bool may_drop_dataset();
     // Runs f unless a command is already running.
     void command(const std::function<void()>& f);
 
     Session& session_;
     WindowUi ui_;
     bool busy_ = false;
+    bool exit_confirmed_ = false;
 
     CanvasWidget* plot_ = nullptr;
     FileBrowser* browser_ = nullptr;

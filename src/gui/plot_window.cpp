@@ -36,6 +36,12 @@ public:
     bool ask_yes_no(const std::string& text, const std::string& title, MessageIcon icon) override {
         return inner_.ask_yes_no(text, title, icon);
     }
+    bool ask_yes_no_default_no(const std::string& text, const std::string& title, MessageIcon icon) override {
+        return inner_.ask_yes_no_default_no(text, title, icon);
+    }
+    Answer ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) override {
+        return inner_.ask_yes_no_cancel(text, title, icon);
+    }
     std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
                       ScreenPosition position) override {
         return inner_.input(prompt, title, default_text, position);

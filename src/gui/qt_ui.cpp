@@ -60,6 +60,19 @@ bool QtUi::ask_yes_no(const std::string& text, const std::string& title, Message
     return show_box(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+bool QtUi::ask_yes_no_default_no(const std::string& text, const std::string& title, MessageIcon icon) {
+    return show_box(text, title, icon, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+Ui::Answer QtUi::ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) {
+    // Escape and the window's close button answer Cancel.
+    switch (show_box(text, title, icon, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        case QMessageBox::Yes: return Answer::yes;
+        case QMessageBox::No: return Answer::no;
+        default: return Answer::cancel;
+    }
+}
+
 std::string QtUi::input(const std::string& prompt, const std::string& title, const std::string& default_text,
                         ScreenPosition position) {
     // A dataset's name may also be picked in a file dialog.

@@ -27,6 +27,8 @@ public:
     void message(const std::string& text, const std::string& title, MessageIcon icon) override;
     bool ask_ok_cancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     bool ask_yes_no(const std::string& text, const std::string& title, MessageIcon icon) override;
+    bool ask_yes_no_default_no(const std::string& text, const std::string& title, MessageIcon icon) override;
+    Answer ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
                       ScreenPosition position = {}) override;
     void status(const std::string& text) override;
@@ -51,6 +53,12 @@ public:
     }
     bool ask_yes_no(const std::string& text, const std::string& title, MessageIcon icon) override {
         return inner_.ask_yes_no(text, title, icon);
+    }
+    bool ask_yes_no_default_no(const std::string& text, const std::string& title, MessageIcon icon) override {
+        return inner_.ask_yes_no_default_no(text, title, icon);
+    }
+    Answer ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) override {
+        return inner_.ask_yes_no_cancel(text, title, icon);
     }
     std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
                       ScreenPosition position = {}) override {

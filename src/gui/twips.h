@@ -20,15 +20,10 @@ inline QRect twips_rect(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }
 
-// Places the window (with its frame) in the middle of the screen it is on, in whole pixels.
-inline void centre_on_screen(QWidget& w) {
-    QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect area = screen->geometry();
-    QSize outer = w.frameGeometry().size();
-    if (outer.width() < w.width() || outer.height() < w.height()) outer = w.size();
-    w.move(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
-}
+// Places the window (with its frame) in the middle of the screen it is on, in whole pixels, after
+// keeping it within the screen (screen_fit.h): a window never opens larger than the screen or with
+// an edge beyond it.
+void centre_on_screen(QWidget& w);
 
 // Colours given as &H00BBGGRR& values.
 inline QColor bgr_colour(unsigned value) {

@@ -18,6 +18,11 @@ bool RecordingUi::ask_yes_no(const std::string& text, const std::string& title, 
     return true;
 }
 
+Ui::Answer RecordingUi::ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) {
+    record({Kind::yes_no_cancel, text, title, icon, "No"});
+    return Answer::no;
+}
+
 std::string RecordingUi::input(const std::string& prompt, const std::string& title, const std::string& default_text,
                                ScreenPosition) {
     record({Kind::input, prompt, title, MessageIcon::none, default_text});
@@ -37,7 +42,9 @@ void RecordingUi::progress(const std::string& text) {
 std::vector<RecordingUi::Event> RecordingUi::messages() const {
     std::vector<Event> out;
     for (const auto& e : events_)
-        if (e.kind == Kind::message || e.kind == Kind::ok_cancel || e.kind == Kind::yes_no) out.push_back(e);
+        if (e.kind == Kind::message || e.kind == Kind::ok_cancel || e.kind == Kind::yes_no ||
+            e.kind == Kind::yes_no_cancel)
+            out.push_back(e);
     return out;
 }
 

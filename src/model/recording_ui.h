@@ -12,7 +12,7 @@ namespace clearance {
 // the benchmarks run the commands through it.
 class RecordingUi : public Ui {
 public:
-    enum class Kind { message, ok_cancel, yes_no, input, status, progress };
+    enum class Kind { message, ok_cancel, yes_no, input, status, progress, yes_no_cancel };
     struct Event {
         Kind kind;
         std::string text;
@@ -24,13 +24,16 @@ public:
     void message(const std::string& text, const std::string& title, MessageIcon icon) override;
     bool ask_ok_cancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     bool ask_yes_no(const std::string& text, const std::string& title, MessageIcon icon) override;
+    // Without a screen nobody can name a file to save to, and calling the command off would leave
+    // it undone: the answer is No, the command goes on as it was asked.
+    Answer ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
                       ScreenPosition position = {}) override;
     void status(const std::string& text) override;
     void progress(const std::string& text) override;
 
     const std::vector<Event>& events() const { return events_; }
-    // Message-like boxes (message, OK/Cancel, Yes/No) in order.
+    // Message-like boxes (message, OK/Cancel, Yes/No, Yes/No/Cancel) in order.
     std::vector<Event> messages() const;
     std::vector<std::string> status_texts() const;
     std::vector<std::string> progress_texts() const;

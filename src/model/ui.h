@@ -24,6 +24,16 @@ public:
     virtual bool ask_ok_cancel(const std::string& text, const std::string& title, MessageIcon icon) = 0;
     // true for Yes, false for No.
     virtual bool ask_yes_no(const std::string& text, const std::string& title, MessageIcon icon) = 0;
+    // The same question with No as the button Enter presses, for a question whose Yes cannot be
+    // undone (replacing a file). A Ui without buttons answers it as ask_yes_no.
+    virtual bool ask_yes_no_default_no(const std::string& text, const std::string& title, MessageIcon icon) {
+        return ask_yes_no(text, title, icon);
+    }
+    // A question with Yes, No and Cancel buttons, Yes the default.
+    enum class Answer { yes, no, cancel };
+    virtual Answer ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) {
+        return ask_yes_no(text, title, icon) ? Answer::yes : Answer::no;
+    }
     // The typed text; the empty text for Cancel.
     virtual std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
                               ScreenPosition position = {}) = 0;

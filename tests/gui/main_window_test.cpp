@@ -782,7 +782,9 @@ TEST_F(MainWindowTest, NewDataFileOpensTheGeneralParametersDialogOverAnEmptyPane
     trigger("Tmax1");
     EXPECT_TRUE(window_->plot().recording().ops().empty());
 
-    // "open data file" closes the entry dialogs before the browser shows.
+    // "open data file" closes the entry dialogs before the browser shows, once the typed values
+    // may go.
+    ui_.no();
     trigger("open_file");
     settle();
     EXPECT_FALSE(entry_dialogs_open());
@@ -859,6 +861,7 @@ TEST_F(MainWindowTest, ACancelledNewDatasetIsNeverSavedOverTheFileOpenBefore) {
 TEST_F(MainWindowTest, AFileReadEndsTheUnsavedNewDataset) {
     trigger("new_file");
     EXPECT_EQ(session_.entry.new_dataset_unsaved, 1);
+    ui_.no();  // the entry just begun may go
     open_fixture();
     EXPECT_EQ(session_.entry.new_dataset_unsaved, 0);
     ui_.answer_defaults(false);

@@ -28,6 +28,14 @@ bool ScriptedUi::ask_yes_no(const std::string& text, const std::string& title, M
     return yes;
 }
 
+Ui::Answer ScriptedUi::ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) {
+    std::string a;
+    if (!next(a, text)) a = "No";
+    const Answer answer = a == "Cancel" ? Answer::cancel : a == "No" ? Answer::no : Answer::yes;
+    record({Kind::yes_no_cancel, text, title, icon, a == "Cancel" || a == "No" ? a : "Yes"});
+    return answer;
+}
+
 std::string ScriptedUi::input(const std::string& prompt, const std::string& title, const std::string& default_text,
                               ScreenPosition) {
     std::string a;

@@ -25,6 +25,9 @@ public:
 
     bool ask_ok_cancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     bool ask_yes_no(const std::string& text, const std::string& title, MessageIcon icon) override;
+    // Answered "Yes", "No" or "Cancel"; with answer_defaults() and no answer queued, "No", as the
+    // non-interactive Ui answers.
+    Answer ask_yes_no_cancel(const std::string& text, const std::string& title, MessageIcon icon) override;
     std::string input(const std::string& prompt, const std::string& title, const std::string& default_text,
                       ScreenPosition position = {}) override;
 
