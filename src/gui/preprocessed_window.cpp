@@ -191,9 +191,9 @@ void PreprocessedWindow::fit_captions() {
     QLineEdit* name = box("Text1");
     const QRect c = stretch_->designed(caption);
     const QRect n = stretch_->designed(name);
-    // The name box begins under the caption's last pixels: the caption needs that much more.
+    // The name box begins over the caption's last pixels: both need that much more.
     const int overlap = c.left() + c.width() - n.left();
-    stretch_->apply({{n.left(), box_width_for(caption, {caption->text()}) - c.width()},
+    stretch_->apply({{n.left(), box_width_for(caption, {caption->text()}) + overlap - c.width()},
                      {n.left() + n.width(), box_width_for(name, {name->text()}) + overlap - n.width()}});
 }
 

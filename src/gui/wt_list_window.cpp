@@ -90,21 +90,27 @@ WtListWindow::WtListWindow(const Session& session, Ui& ui, PrintSink* printer, Q
 
 void WtListWindow::fit_columns() {
     const TtscRecord& t = session_.ttsc;
-    // The widest each column must hold whatever the study: test concentrations to four decimals,
-    // withdrawal times of four digits to three decimals.
-    QStringList conc{"999.9999"};
-    QStringList times{"9999.999"};
+    // The widest each column must hold whatever the study: test concentrations of five digits to
+    // four decimals, withdrawal times of five digits (beyond a Tmax of 5000) to three decimals;
+    // wider values of the list itself widen it further (and the window then scrolls).
+    QStringList conc{"99999.9999"};
+    QStringList times{"99999.999"};
     const int n = std::clamp(t.n_test_conc, 0, TtscRecord::max_test_conc);
     for (int k = 1; k <= n; ++k) {
         conc << q(format_4(t.test_conc(k)));
         times << q(format_3(t.wt_raw(k))) << q(format_3(t.wt_mono(k)));
     }
+    // The three lists of a group overlap by their frames (600 twips apart, 615 wide): a list's
+    // extra width goes in where the next one begins, so the next moves right by it rather than
+    // growing over the list before.
     std::vector<ColumnStretch::Column> columns;
     for (int i = 1; i <= wt_list_lists; ++i) {
         QListWidget* l = list(i);
         const QRect designed = stretch_->designed(l);
         const int needed = cell_width_for(l, l->font(), (i - 1) % 3 == 0 ? conc : times) + 2 * l->frameWidth();
-        columns.push_back({designed.left() + designed.width(), needed - designed.width()});
+        int at = designed.left() + designed.width();
+        if (i < wt_list_lists) at = std::min(at, stretch_->designed(list(i + 1)).left());
+        columns.push_back({at, needed - designed.width()});
     }
     stretch_->apply(columns);
 }

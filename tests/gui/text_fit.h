@@ -156,6 +156,28 @@ inline void check_canvas(std::vector<CutText>& cuts, const gui::CanvasWidget* w)
     }
 }
 
+// A box or list whose texts a sibling drawn after it covers in part shows only what lies outside
+// the sibling, however wide the widget itself is. `reach` is how far from the widget's left edge
+// its (left-aligned) texts run.
+inline void check_covered(std::vector<CutText>& cuts, const QWidget* w, int reach, const QString& text) {
+    const QWidget* parent = w->parentWidget();
+    if (!parent || w->isWindow() || reach <= 0) return;
+    const QRect inked(w->geometry().topLeft(), QSize(std::min(reach, w->width()), w->height()));
+    const QObjectList& siblings = parent->children();
+    const int at = siblings.indexOf(const_cast<QWidget*>(w));
+    for (int i = at + 1; i < siblings.size(); ++i) {
+        const auto* s = qobject_cast<const QWidget*>(siblings[i]);
+        if (!s || s->isWindow() || s->isHidden()) continue;
+        const QRect overlap = s->geometry().intersected(inked);
+        if (!overlap.isEmpty())
+            cuts.push_back({widget_path(w) + " (covered by " + s->objectName() + ")", text, overlap.width(), 0});
+    }
+}
+
+inline int advance(const QFont& font, const QString& text) {
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
 // Every cut text of the visible widgets of the window.
 inline std::vector<CutText> cut_texts(QWidget* window) {
     std::vector<CutText> cuts;
@@ -163,6 +185,18 @@ inline std::vector<CutText> cut_texts(QWidget* window) {
     widgets.prepend(window);
     for (QWidget* w : widgets) {
         if (!w->isVisibleTo(window) && w != window) continue;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && !e->text().isEmpty()) {
+            check_covered(cuts, e, e->width() - line_edit_room(e) + advance(e->font(), e->text()), e->text());
+        } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+            int widest = 0;
+            QString widest_text;
+            for (int i = 0; i < l->count(); ++i)
+                if (const int a = advance(l->font(), l->item(i)->text()); a > widest) {
+                    widest = a;
+                    widest_text = l->item(i)->text();
+                }
+            if (widest > 0) check_covered(cuts, l, l->width() - cell_room(l, l->viewport()->width()) + widest, widest_text);
+        }
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             check_fit(cuts, widget_path(e), e->text(), e->font(), line_edit_room(e));
             // A box that fits but shows its end has scrolled its beginning out of sight.

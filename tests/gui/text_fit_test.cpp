@@ -31,6 +31,7 @@
 #include "gui_test_support.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "text/number_format.h"
 #include "text_fit.h"
 
 namespace clearance::gui {
@@ -159,6 +160,28 @@ TEST_F(TextFit, MainWindowAndItsResultWindows) {
 
     main().action("file_list")->trigger();
     expect_all_fits(main().editor_window(), "fit_editor");
+}
+
+// The widest texts the list's formats give over what a study may hold: test concentrations of
+// five digits with four decimals ("#.####"), withdrawal times beyond a Tmax of 5000 ("#.###").
+TEST_F(TextFit, WtListOfTheWidestConcentrationsAndTimes) {
+    load_study();
+    main().action("TT")->trigger();
+    settle();
+    TtscRecord& t = session().ttsc;
+    ASSERT_GE(t.n_test_conc, 2);
+    for (int k = 1; k <= t.n_test_conc; ++k) {
+        t.test_conc(k) = 29653.3333 + 1.1111 * k;
+        t.wt_raw(k) = 9876.543 + k;
+        t.wt_mono(k) = 9876.543 + k;
+    }
+    ASSERT_EQ(format_4(t.test_conc(1)).size(), 10u);
+    main().action("wt_list")->trigger();
+    auto* wt = main().findChild<WtListWindow*>();
+    expect_all_fits(wt, "fit_wt_list_widest");
+    ASSERT_NE(wt, nullptr);
+    EXPECT_EQ(wt->list(1)->item(0)->text(), "29654.4444");
+    wt->close();
 }
 
 TEST_F(TextFit, AnAbsurdTmaxAndALongAxisText) {
