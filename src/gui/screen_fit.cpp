@@ -25,7 +25,11 @@ constexpr const char* fitter_name = "screen_fitter";
 bool fixed_size(const QWidget& w) {
     if (w.minimumSize() == w.maximumSize()) return true;
     const QLayout* l = w.layout();
-    return l && l->sizeConstraint() == QLayout::SetFixedSize;
+    if (l && l->sizeConstraint() == QLayout::SetFixedSize) return true;
+    // A main window around a central widget of fixed size cannot be made smaller than it either.
+    const auto* mw = qobject_cast<const QMainWindow*>(&w);
+    const QWidget* central = mw ? mw->centralWidget() : nullptr;
+    return central && central->minimumSize() == central->maximumSize();
 }
 
 // Sizes the scroll area of one window whenever its content or the window changes size.
@@ -34,11 +38,31 @@ public:
     ScreenFitter(QWidget& window, QScrollArea* scroll, QWidget* content)
         : QObject(&window), window_(&window), scroll_(scroll), content_(content) {
         setObjectName(fitter_name);
-        content->installEventFilter(this);
+        if (content) content->installEventFilter(this);
         window.installEventFilter(this);
     }
 
     QScrollArea* scroll() const { return scroll_; }
+
+    // Centres the window on its screen; it stays centred while the program changes its size, until
+    // the user moves it.
+    void centre() {
+        if (!window_) return;
+        QScreen* screen = window_->screen() ? window_->screen() : QGuiApplication::primaryScreen();
+        if (!screen) return;
+        const QRect whole = screen->geometry();
+        const QRect area = screen->availableGeometry();
+        QSize outer = window_->frameGeometry().size();
+        if (outer.width() < window_->width() || outer.height() < window_->height()) outer = window_->size();
+        int x = whole.left() + (whole.width() - outer.width()) / 2;
+        int y = whole.top() + (whole.height() - outer.height()) / 2;
+        // The desktop's panels may cover the middle of an edge; the window stays clear of them.
+        x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+        y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+        window_->move(x, y);
+        centred_at_ = window_->pos();
+        centred_ = true;
+    }
 
     void fit() {
         if (!window_ || !scroll_ || !content_ || fitting_) return;
@@ -75,9 +99,14 @@ public:
         keep_inside();
     }
 
-    // A window that grew past an edge of the screen is moved back inside it.
+    // A window that grew past an edge of the screen is moved back inside it; one still where it was
+    // centred is centred again for its new size.
     void keep_inside() {
         if (!window_ || !window_->isVisible()) return;
+        if (centred_ && window_->pos() == centred_at_) {
+            centre();
+            return;
+        }
         const QRect area = available_area(*window_);
         const QRect frame = window_->frameGeometry();
         const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
@@ -87,9 +116,26 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (watched == content_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) fit();
-        else if (watched == window_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) keep_inside();
+        if (content_ && watched == content_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) {
+            fit();
+        } else if (watched == window_ && (e->type() == QEvent::Resize || e->type() == QEvent::Show)) {
+            limit_free_size();
+            keep_inside();
+        }
         return false;
+    }
+
+public:
+    // A window that sizes freely is only kept from growing past the screen.
+    void set_free_size() { free_size_ = true; }
+    void limit_free_size() {
+        if (!window_ || !free_size_) return;
+        const QRect area = available_area(*window_);
+        const QSize frame = window_->isVisible() ? window_->frameGeometry().size() - window_->geometry().size()
+                                                 : QSize(0, 0);
+        const QSize most(std::max(1, area.width() - frame.width()), std::max(1, area.height() - frame.height()));
+        if (window_->width() > most.width() || window_->height() > most.height())
+            window_->resize(window_->size().boundedTo(most));
     }
 
 private:
@@ -97,6 +143,9 @@ private:
     QPointer<QScrollArea> scroll_;
     QPointer<QWidget> content_;
     bool fitting_ = false;
+    bool free_size_ = false;
+    bool centred_ = false;
+    QPoint centred_at_;
 };
 
 QScrollArea* new_scroll_area(const QWidget& window) {
@@ -115,6 +164,8 @@ ScreenFitter* wrap_main_window(QMainWindow& mw) {
     mw.takeCentralWidget();
     scroll->setWidget(content);
     mw.setCentralWidget(scroll);
+    // The window takes the size of the scroll area, which follows the content.
+    if (mw.layout()) mw.layout()->setSizeConstraint(QLayout::SetFixedSize);
     return new ScreenFitter(mw, scroll, content);
 }
 
@@ -173,32 +224,18 @@ void keep_within_screen(QWidget& window) {
     if (!f) {
         if (auto* mw = qobject_cast<QMainWindow*>(&window); mw && fixed_size(*mw)) f = wrap_main_window(*mw);
         else if (auto* d = qobject_cast<QDialog*>(&window); d && fixed_size(*d)) f = wrap_dialog(*d);
+        if (!f) {
+            f = new ScreenFitter(window, nullptr, nullptr);
+            f->set_free_size();
+        }
     }
-    if (f) {
-        f->fit();
-        return;
-    }
-    // A window that sizes freely is only kept from growing past the screen.
-    const QRect area = available_area(window);
-    const QSize frame = window.isVisible() ? window.frameGeometry().size() - window.geometry().size() : QSize(0, 0);
-    const QSize most(std::max(1, area.width() - frame.width()), std::max(1, area.height() - frame.height()));
-    if (window.width() > most.width() || window.height() > most.height()) window.resize(window.size().boundedTo(most));
+    f->fit();
+    f->limit_free_size();
 }
 
 void centre_on_screen(QWidget& w) {
     keep_within_screen(w);
-    QScreen* screen = w.screen() ? w.screen() : QGuiApplication::primaryScreen();
-    if (!screen) return;
-    const QRect whole = screen->geometry();
-    const QRect area = screen->availableGeometry();
-    QSize outer = w.frameGeometry().size();
-    if (outer.width() < w.width() || outer.height() < w.height()) outer = w.size();
-    int x = whole.left() + (whole.width() - outer.width()) / 2;
-    int y = whole.top() + (whole.height() - outer.height()) / 2;
-    // The desktop's panels may cover the middle of the screen's edge; the window stays clear of them.
-    x = std::clamp(x, area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    y = std::clamp(y, area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    w.move(x, y);
+    fitter_of(w)->centre();
 }
 
 }  // namespace clearance::gui
