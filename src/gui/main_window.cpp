@@ -701,6 +701,7 @@ void MainWindow::exit_application() {
     // Answered once: the closing of the windows that follows asks no more.
     exit_confirmed_ = true;
     emit exit_requested();
+    exit_confirmed_ = false;
 }
 
 void MainWindow::run_setting(SettingResult (*setting)(Session&, Ui&), const char* box_name) {
