@@ -1,6 +1,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -51,24 +52,25 @@ void report_messages(const RecordingUi& ui) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
 }
 
-// The plots read the session as they draw, so each is drawn once, after the run, and its calls
-// replayed onto the file's canvas.
+// A picture of one kind: its size, its background and the drawing code of its window, run on the
+// file's own canvas. That canvas measures its texts, so the labels are thinned and the captions
+// wrapped as in the picture the window saves: the same code on the same kind of canvas gives the
+// same file.
 struct Drawing {
-    std::shared_ptr<RecordingCanvas> recording = std::make_shared<RecordingCanvas>();
+    std::function<void(Canvas&)> draw;
     double width = 0;
     double height = 0;
     int background = palette::white;
     std::string title;
 };
 
-// The picture of one kind, drawn as its window draws it. False (with the refusal in ui) when the
+// The picture of one kind, as its window would draw it. False (with the refusal in ui) when the
 // window would not open for these records.
-bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, Drawing& d) {
-    RecordingCanvas& canvas = *d.recording;
+bool prepare_kind(Session& s, RecordingUi& ui, const PlotOptions& o, Drawing& d) {
     if (o.kind == "main") {
         // The plot area of the main window is light grey.
-        d = {d.recording, main_plot_width, main_plot_height, palette::light_grey, "Main results plot"};
-        draw_main_plot(s, canvas, ui);
+        d = {[&s, &ui](Canvas& c) { draw_main_plot(s, c, ui); }, main_plot_width, main_plot_height,
+             palette::light_grey, "Main results plot"};
         return true;
     }
     if (o.kind == "total" || o.kind == "individual") {
@@ -81,20 +83,24 @@ bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, Drawing& d) {
             if (!chosen) return false;
             s.shell.plot_mode = -1;
         }
-        d = {d.recording, plot_window_width, plot_window_height, palette::white,
+        d = {[&s, &ui](Canvas& c) {
+                 c.set_font(8.25, true);
+                 draw_plot_window(s, c, ui);
+                 draw_plot_window_captions(s, c);
+             },
+             plot_window_width, plot_window_height, palette::white,
              o.kind == "total" ? "Total plot" : "Plot of animal " + o.animal.value_or("")};
-        canvas.set_font(8.25, true);
-        draw_plot_window(s, canvas, ui);
-        draw_plot_window_captions(s, canvas);
         return true;
     }
     if (o.kind == "distribution") {
         if (!check_distribution_plot(s, ui)) return false;
-        d = {d.recording, distribution_picture_width, distribution_window_height, palette::white,
+        d = {[&s](Canvas& c) {
+                 c.set_font(8.25, true);
+                 draw_distribution_plot(distribution_table(s), c);
+                 draw_distribution_captions(s, c);
+             },
+             distribution_picture_width, distribution_window_height, palette::white,
              "Distribution of times to safe concentration"};
-        canvas.set_font(8.25, true);
-        draw_distribution_plot(distribution_table(s), canvas);
-        draw_distribution_captions(s, canvas);
         return true;
     }
     // The detailed plot is offered by the plot window after TTSC only.
@@ -102,9 +108,11 @@ bool draw_kind(Session& s, RecordingUi& ui, const PlotOptions& o, Drawing& d) {
         ui.message("the detailed plot shows the list of a TTSC run (--method ttsc)", "", MessageIcon::none);
         return false;
     }
-    d = {d.recording, detailed_plot_width, detailed_plot_height, palette::white, "Detailed TTSC plot"};
-    canvas.set_font(8.25, true);
-    draw_detailed_ttsc_plot(s, canvas);
+    d = {[&s](Canvas& c) {
+             c.set_font(8.25, true);
+             draw_detailed_ttsc_plot(s, c);
+         },
+         detailed_plot_width, detailed_plot_height, palette::white, "Detailed TTSC plot"};
     return true;
 }
 
@@ -130,16 +138,18 @@ int run_plot(const PlotOptions& o) {
     if (o.method != "none") method_cli_for(o.method).run(s, ui);
 
     Drawing d;
-    const bool drawn = draw_kind(s, ui, o, d);
-    report_messages(ui);
-    if (!drawn) return exit_failure;
+    if (!prepare_kind(s, ui, o, d)) {
+        report_messages(ui);
+        return exit_failure;
+    }
 
     Picture picture;
     picture.width = d.width;
     picture.height = d.height;
     picture.background = d.background;
-    picture.draw = [recording = d.recording](Canvas& c) { recording->replay(c); };
+    picture.draw = d.draw;
     RenderedFile file = render_picture(picture, *format, {d.title, dataset_file_name(o.session)});
+    report_messages(ui);
     if (!file.ok) {
         std::cerr << "clearance plot: " << o.output << ": " << file.reason << "\n";
         return exit_failure;

@@ -55,8 +55,9 @@ void draw_animal_data(const Dataset& ds, Canvas& c, const LogPlotFrame& f, int a
             if (!(conc > 0)) continue;
             const double x = f.x(ds.sample_time(a, s, r));
             const double y = f.y(std::log10(conc));
-            // Below the lowest decade a circle would lie over the time labels, not on the plot.
-            if (finite(x, y) && y <= f.bottom()) c.circle(x, y, radius);
+            // Nothing is clipped: a value below the lowest decade is drawn below the x-axis, where
+            // the mapping puts it, so the plot never hides a measured value.
+            if (finite(x, y)) c.circle(x, y, radius);
         }
     }
 }

@@ -35,8 +35,9 @@ struct LogPlotFrame {
 
 LogPlotFrame log_plot_frame(double scale, double left, double top, const AnalysisSettings& settings);
 
-// Every replicate of animal a as a circle of the given radius in dark red. A concentration of 0 or
-// below has no place on the logarithmic axis and is left out, as is a point the mapping cannot place.
+// Every replicate of animal a as a circle of the given radius in dark red, wherever the mapping puts
+// it (a value below the lowest decade falls below the x-axis). A concentration of 0 or below has no
+// place on the logarithmic axis and is left out, as is a point the mapping cannot place.
 void draw_animal_data(const Dataset& ds, Canvas& c, const LogPlotFrame& f, int a, double radius);
 
 // Animals 1..ntot within the capacity of a dataset.

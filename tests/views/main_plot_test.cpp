@@ -141,9 +141,13 @@ TEST(MainPlot, HigherScaleMovesTheDataDown) {
     EXPECT_DOUBLE_EQ(c.ops_of(Kind::circle)[0].y1, 3230 - 576);
     EXPECT_DOUBLE_EQ(c.ops_of(Kind::circle)[1].y1, 3230);
 
-    // Below the bottom decade (here 2) a point would lie over the time labels: it is left out.
+    // Below the bottom decade (here 2) nothing is clipped: the points fall below the x-axis, two
+    // and three decades down.
     s->settings.scale_cmax = 7;
-    EXPECT_TRUE(draw(*s).ops_of(Kind::circle).empty());
+    const auto below = draw(*s).ops_of(Kind::circle);
+    ASSERT_EQ(below.size(), 2u);
+    EXPECT_DOUBLE_EQ(below[0].y1, 3230 + 2 * 576);
+    EXPECT_DOUBLE_EQ(below[1].y1, 3230 + 3 * 576);
 }
 
 // A surface that knows its font: every character 7 pixels wide, lines 13 pixels high.
