@@ -74,12 +74,24 @@ QLineEdit* caption_box(QWidget* parent, const char* name, double left, double to
 }  // namespace
 
 // A heading longer than its box grows to the left over the white of the picture, keeping its right
-// edge, and shows from its first word; on screen and in the printed window alike.
+// edge, but never over the y-axis, its labels or the y-axis text; what is still too long widens the
+// window to the right (on the picture's white), so the whole heading shows, on screen and in the
+// printed window alike.
 void PlotWindow::fit_heading(QLineEdit* box, const QRect& designed) {
-    const int width = std::min(std::max(designed.width(), box_width_for(box, {box->text()})), client_->width());
+    const int width = std::max(designed.width(), box_width_for(box, {box->text()}));
     const int right = designed.left() + designed.width();
-    box->setGeometry(std::max(0, right - width), designed.top(), width, designed.height());
+    canvas().set_font(8.25, true);
+    const int lowest = px(plot_caption_left_limit(session_.shell, canvas()) - (caption_designed_left - 5550));
+    box->setGeometry(std::max(lowest, right - width), designed.top(), width, designed.height());
     box->setCursorPosition(0);
+}
+
+void PlotWindow::fit_client() {
+    // The designed boxes reach a little past the picture; only a text that runs further widens it.
+    int right = 0;
+    for (QLineEdit* b : {text2_, text3_})
+        if (!b->text().isEmpty()) right = std::max(right, b->x() + box_width_for(b, {b->text()}));
+    client_->setFixedSize(std::max(px(plot_window_width), right), px(plot_window_height));
 }
 
 PlotWindow::PlotWindow(Session& session, Ui& ui, QWidget* main_window)
@@ -95,6 +107,11 @@ PlotWindow::PlotWindow(Session& session, Ui& ui, QWidget* main_window)
     client_ = new QWidget(this);
     client_->setObjectName("Plot1Client");
     client_->setFixedSize(px(plot_window_width), px(plot_window_height));
+    // White where a long heading widens the window beyond the picture.
+    client_->setAutoFillBackground(true);
+    QPalette white = client_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    client_->setPalette(white);
     setCentralWidget(client_);
 
     picture_ = new CanvasWidget(client_->size(), Qt::white, client_, false);
@@ -184,13 +201,20 @@ void PlotWindow::redraw() {
     c.set_font(8.25, true);
     text2_->setText(q(plot_window_title(session_)));
     text3_->setText(q(plot_window_method_caption(session_)));
+    fit_headings();
+    draw_plot_window(session_, c, *ui_);
+}
+
+void PlotWindow::fit_headings() {
     fit_heading(text2_, QRect(px(5550), px(300), px(3945), px(345)));
     fit_heading(text3_, QRect(px(5550), px(660), px(3915), px(255)));
-    draw_plot_window(session_, c, *ui_);
+    fit_client();
 }
 
 void PlotWindow::edit_text(PlotText which) {
     edit_plot_text(session_, canvas(), *ui_, which);
+    // A y-axis text lies in the rows of the headings: they keep clear of it.
+    if (which == PlotText::y_axis) fit_headings();
     // The screen smooths its letters, so the picture is drawn again without the wiped text rather
     // than left with the white print's fringes.
     const RecordingCanvas kept = without_wiped_texts(canvas().recording());

@@ -51,6 +51,9 @@ protected:
 private:
     void build_menus();
     void fit_heading(QLineEdit* box, const QRect& designed);
+    // The drawing area as wide as the picture, or as its headings where they run further.
+    void fit_client();
+    void fit_headings();
     // Runs f unless a command of this window is still running.
     void command(const std::function<void()>& f);
 

@@ -98,25 +98,47 @@ void draw_distribution_plot(const DistributionTable& t, Canvas& c) {
     const double per_animal = axis_height / (2.0 * t.max_count);
     for (int i = 0; i <= 2 * t.max_count; ++i) c.line(925, axis_top + i * per_animal, axis_left, axis_top + i * per_animal);
 
-    // Bars of nearly the same time stand so close that their counts would be printed over each
-    // other; a count that would cover one already printed is left out (its bar still shows).
-    struct Placed {
+    // Each count stands centred above its bar. Bars of nearly the same time stand so close that a
+    // count there would lie on a neighbouring bar or on another count: it is raised until it is
+    // clear of every bar and every count already placed, so each count is read above its own bar.
+    // A surface that cannot measure its texts prints each count at the top of its bar's centre.
+    struct Area {
         double left, top, right, bottom;
+        bool meets(const Area& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
     };
-    std::vector<Placed> counts;
+    std::vector<Area> bars;
+    for (int a = 1; a <= t.ntot; ++a) {
+        if (t.count[a] <= 0) continue;
+        const double x = x_of(t.value[a]);
+        bars.push_back({x - bar_half_width, axis_bottom - t.count[a] * per_animal, x + bar_half_width, axis_bottom});
+    }
+    std::vector<Area> counts;
     const double count_height = c.text_height();
+    const double gap = count_height / 6;
     for (int a = 1; a <= t.ntot; ++a) {
         if (t.count[a] <= 0) continue;
         const double x = x_of(t.value[a]);
         const double top = axis_bottom - t.count[a] * per_animal;
         const std::string count = picture_number(t.count[a]);
-        const Placed here{x, top, x + c.text_width(count), top + count_height};
-        const bool covers = std::any_of(counts.begin(), counts.end(), [&](const Placed& p) {
-            return here.left < p.right && p.left < here.right && here.top < p.bottom && p.top < here.bottom;
-        });
-        if (!covers) {
-            label_at(c, x, top, count, no_place_point);
+        const double width = c.text_width(count);
+        if (width > 0 && count_height > 0) {
+            // A letter's ink may reach a little past its advance: the counts keep a gap sideways too.
+            Area here{x - width / 2 - gap, top - gap - count_height, x + width / 2 + gap, top - gap};
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const std::vector<Area>* others : {&bars, &counts})
+                    for (const Area& o : *others)
+                        if (here.meets(o)) {
+                            const double up = here.bottom - (o.top - gap);
+                            here.top -= up;
+                            here.bottom -= up;
+                            moved = true;
+                        }
+            }
+            label_at(c, here.left + gap, here.top, count, no_place_point);
             counts.push_back(here);
+        } else {
+            label_at(c, x, top, count, no_place_point);
         }
         c.set_colour(palette::dark_red);
         c.box(x - bar_half_width, top, x + bar_half_width, axis_bottom, false);
@@ -128,7 +150,12 @@ void draw_distribution_plot(const DistributionTable& t, Canvas& c) {
 
 void draw_distribution_captions(const Session& s, Canvas& c) {
     c.set_font(8.25, true);
-    label_at(c, 120, 120, distribution_heading + " " + s.dataset.data_name, no_place_point);
+    // A name too long for the picture continues on the lines below the heading, within the picture.
+    const std::vector<std::string> lines =
+        wrap_to_width(c, distribution_heading + " " + s.dataset.data_name, distribution_picture_width - 2 * 120);
+    const double line_height = c.text_height() > 0 ? c.text_height() : 240;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        label_at(c, 120, 120 + static_cast<double>(i) * line_height, lines[i], no_place_point);
 }
 
 }  // namespace clearance

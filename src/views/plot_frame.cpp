@@ -122,6 +122,47 @@ int label_stride(const Canvas& c, const std::vector<std::string>& labels, double
 
 std::string decade_label(double value) { return std::isfinite(value) ? picture_number(value) : std::string(); }
 
+namespace {
+
+// Bytes of the UTF-8 character that starts at text[i].
+std::size_t char_length(const std::string& text, std::size_t i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    std::size_t n = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 1;
+    return std::min(n, text.size() - i);
+}
+
+bool breaks_after(char ch) { return ch == ' ' || ch == '/' || ch == '_' || ch == '-'; }
+
+}  // namespace
+
+std::vector<std::string> wrap_to_width(const Canvas& c, const std::string& text, double width) {
+    if (!(c.text_width(text) > width) || !(c.text_width("W") > 0)) return {text};
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = char_length(text, i);
+        const std::string ch = text.substr(i, n);
+        i += n;
+        if (line.empty() || c.text_width(line + ch) <= width) {
+            line += ch;
+            continue;
+        }
+        std::size_t cut = line.size();
+        for (std::size_t k = line.size(); k >= 1; --k)
+            if (breaks_after(line[k - 1])) {
+                cut = k;
+                break;
+            }
+        std::string head = line.substr(0, cut);
+        while (!head.empty() && head.back() == ' ') head.pop_back();
+        lines.push_back(head);
+        line = line.substr(cut) + ch;
+        if (line == " ") line.clear();
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
 void label_at(Canvas& c, double x, double y, const std::string& text, int place_colour) {
     if (place_colour == no_place_point) {
         c.move_to(x, y);

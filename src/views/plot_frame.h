@@ -63,6 +63,11 @@ int label_stride(const Canvas& c, const std::vector<std::string>& labels, double
 // large for a number (an axis whose top decade overflows).
 std::string decade_label(double value);
 
+// The text in lines no wider than width (twips) in the canvas's current font: each line broken
+// after a blank, '/', '_' or '-' where the line has one, else between two characters. One line when
+// the canvas cannot measure its texts.
+std::vector<std::string> wrap_to_width(const Canvas& c, const std::string& text, double width);
+
 // Text at (x, y) in the foreground colour; the point that places it is drawn in place_colour, or
 // not at all when place_colour is nothing (the position is then only moved to).
 void label_at(Canvas& c, double x, double y, const std::string& text, int place_colour);

@@ -255,12 +255,45 @@ void draw_plot_window(Session& s, Canvas& c, Ui& ui) {
         draw_individual_plot(s, c, ui);
 }
 
+double plot_caption_left_limit(const ShellState& shell, const Canvas& c) {
+    // Right of the y-axis and its labels; the y-axis text (1100, 400) lies in the rows of the
+    // captions, so they stop short of it as well.
+    double limit = caption_lowest_left;
+    if (!shell.text_y_axis.empty()) {
+        const double w = c.text_width(shell.text_y_axis);
+        if (w > 0) limit = std::max(limit, text_place(PlotText::y_axis).x + w + 120);
+    }
+    return std::min(limit, caption_designed_left);
+}
+
 void draw_plot_window_captions(const Session& s, Canvas& c) {
     c.set_font(8.25, true);
     c.set_colour(Canvas::foreground);
     // Text2 (5550, 300; 3945 x 345) and Text3 (5550, 660; 3915 x 255), the text centred in height.
-    print_at(c, {5580, 375}, plot_window_title(s));
-    print_at(c, {5580, 690}, plot_window_method_caption(s));
+    // A caption too long for its place grows to the left over the white above the plot, never over
+    // the y-axis or a label, and what is still too long continues on the lines below.
+    const double right = plot_window_width - 60;
+    const double lowest = plot_caption_left_limit(s.shell, c);
+    const double line_height = c.text_height() > 0 ? c.text_height() : 240;
+    double extra_lines = 0;
+    const std::pair<std::string, double> captions[] = {{plot_window_title(s), 375},
+                                                      {plot_window_method_caption(s), 690}};
+    for (const auto& [text, designed_top] : captions) {
+        if (text.empty()) continue;
+        const double width = c.text_width(text);
+        double left = caption_designed_left;
+        std::vector<std::string> lines{text};
+        if (width > 0 && left + width > right) {
+            left = std::max(lowest, right - width);
+            lines = wrap_to_width(c, text, right - left);
+        }
+        const double top = designed_top + extra_lines * line_height;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            c.move_to(left, top + static_cast<double>(i) * line_height);
+            c.text(lines[i]);
+        }
+        extra_lines += static_cast<double>(lines.size()) - 1;
+    }
 }
 
 void edit_plot_text(Session& s, Canvas& c, Ui& ui, PlotText which) {

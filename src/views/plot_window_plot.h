@@ -28,8 +28,16 @@ void draw_total_plot(Session& s, Canvas& canvas, Ui& ui);
 // The plot that plot_mode selects: 1 the total plot, otherwise the individual plot.
 void draw_plot_window(Session& s, Canvas& canvas, Ui& ui);
 // The texts of the caption boxes drawn where the boxes lie, in their bold font, for pictures of
-// the window that are made without the window (saved files, the command-line tool).
+// the window that are made without the window (saved files, the command-line tool). A caption
+// longer than its place grows to the left, at most to plot_caption_left_limit, and continues on
+// further lines below within the picture; it never covers the y-axis, its labels or the y-axis text.
 void draw_plot_window_captions(const Session& s, Canvas& canvas);
+// Where the caption texts are designed to begin, and the furthest left they may begin: right of the
+// y-axis and its labels, and right of the y-axis text where there is one (measured in the canvas's
+// current font).
+inline constexpr double caption_designed_left = 5580;
+inline constexpr double caption_lowest_left = 1100;
+double plot_caption_left_limit(const ShellState& shell, const Canvas& canvas);
 
 // The three free texts of the plot window.
 enum class PlotText { x_axis, y_axis, centre };
