@@ -464,8 +464,11 @@ void MainWindow::refresh_ntot() { box("Text14")->setText(q(blank_led_number(sess
 bool MainWindow::may_drop_dataset() {
     // While an entry dialog is open the typed values are the work; only the data-input dialog's own
     // "Save Dataset" can write them.
-    if (entry_dialogs_open()) {
-        const Dataset& ds = session_.dataset;
+    // Once "Save Dataset" has written the whole entry the dialogs may stay open with nothing more
+    // in them; the file then answers as for any other dataset.
+    const Dataset& ds = session_.dataset;
+    if (entry_dialogs_open() &&
+        (entry_in_progress(session_) || dataset_incomplete(ds) || session_.entry.new_dataset_unsaved == 1)) {
         const std::string question = session_.entry.new_dataset_unsaved == 1 || ds.data_name.empty()
                                          ? std::string("save changes to the new dataset?")
                                          : save_changes_question(ds);

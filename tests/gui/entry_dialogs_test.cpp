@@ -386,8 +386,12 @@ TEST_F(EntryDialogsTest, DuplicateDatasetFromEntryToTtsc) {
 
     const QString path = QDir(temp_.path()).filePath("dup.zev");
     ui_.answer(path.toStdString());
+    panels_.clear();
     click(d->save_button());
     ASSERT_TRUE(QFile::exists(path));
+    // The Dataset box (and the main window's title with it) names the file just written.
+    ASSERT_FALSE(panels_.empty());
+    EXPECT_EQ(panels_.back().dataset, std::optional<std::string>("dup.zev"));
     EXPECT_EQ(session_.entry.new_dataset_pending, 0);
     EXPECT_EQ(session_.entry.editor_from_entry, 0);
     EXPECT_FALSE(entry_in_progress(session_));

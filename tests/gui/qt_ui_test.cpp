@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <string>
@@ -38,6 +39,7 @@ struct BoxSeen {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton default_button = QMessageBox::NoButton;
 };
 
 // Answers the next message box with the given button and reports what it showed.
@@ -50,7 +52,10 @@ BoxSeen* answer_box(QMessageBox::StandardButton button) {
         seen->text = box->text();
         seen->icon = box->icon();
         seen->buttons = box->standardButtons();
-        box->button(button)->click();
+        seen->default_button = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        if (button == QMessageBox::Escape) QTest::keyClick(box, Qt::Key_Escape);
+        else if (button == QMessageBox::Default) box->defaultButton()->click();
+        else box->button(button)->click();
     });
     return seen;
 }
@@ -78,6 +83,36 @@ TEST(QtUi, MessageBoxesCarryTitleIconAndButtons) {
     EXPECT_EQ(seen->buttons, QMessageBox::Yes | QMessageBox::No);
     seen.reset(answer_box(QMessageBox::Yes));
     EXPECT_TRUE(ui.ask_yes_no("save?", "program message", MessageIcon::question));
+}
+
+// Enter answers a box with its default button: Yes where going on is what is asked for, No where
+// Yes would replace a file; Escape answers Cancel.
+TEST(QtUi, DefaultButtonsKeepWhatCannotBeUndone) {
+    QtUi ui;
+    std::unique_ptr<BoxSeen> seen(answer_box(QMessageBox::Default));
+    EXPECT_FALSE(ui.ask_yes_no_default_no("replace /tmp/study.zev?", "program-message", MessageIcon::question));
+    EXPECT_EQ(seen->default_button, QMessageBox::No);
+    EXPECT_EQ(seen->buttons, QMessageBox::Yes | QMessageBox::No);
+
+    seen.reset(answer_box(QMessageBox::Default));
+    EXPECT_TRUE(ui.ask_yes_no("save?", "program message", MessageIcon::question));
+    EXPECT_EQ(seen->default_button, QMessageBox::Yes);
+
+    struct Case {
+        QMessageBox::StandardButton pressed;
+        Ui::Answer answer;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, Ui::Answer::yes}, Case{QMessageBox::No, Ui::Answer::no},
+                         Case{QMessageBox::Cancel, Ui::Answer::cancel}, Case{QMessageBox::Escape, Ui::Answer::cancel},
+                         Case{QMessageBox::Default, Ui::Answer::yes}}) {
+        seen.reset(answer_box(c.pressed));
+        EXPECT_EQ(ui.ask_yes_no_cancel("save changes to study.zev?", "program-message", MessageIcon::question),
+                  c.answer)
+            << c.pressed;
+        EXPECT_EQ(seen->text, "save changes to study.zev?");
+        EXPECT_EQ(seen->buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        EXPECT_EQ(seen->default_button, QMessageBox::Yes);
+    }
 }
 
 TEST(QtUi, InputBoxGivesTheTypedTextAndNothingForCancel) {

@@ -17,6 +17,7 @@
 
 #include "dataset/zev_file.h"
 #include "gui/entry_flow.h"
+#include "gui/entry_single_input.h"
 #include "gui/main_window.h"
 #include "gui_test_support.h"
 #include "support/scripted_ui.h"
@@ -242,6 +243,50 @@ TEST_F(UnsavedWork, TypedValuesOfAnOpenEntryDialogAreAskedFor) {
     ui_.clear();
     ui_.no();
     window_->exit_application();
+    EXPECT_EQ(exits.count(), 1);
+}
+
+// "Save Dataset" under a new name: the Dataset box and the window's title name the file written,
+// and the dataset, now equal to it, is given up without a question.
+TEST_F(UnsavedWork, SaveDatasetOfTheDataInputNamesTheWindowAfterTheFileWritten) {
+    ui_.answer_defaults(false);
+    trigger("new_file");
+    settle();
+    QWidget* general = entry_dialog(EntryDialog::general_parameters);
+    ASSERT_NE(general, nullptr);
+    const std::pair<const char*, const char*> typed[] = {{"exp_no", "E-9"}, {"date", "1 May 2024"}, {"ntot", "3"},
+                                                         {"species", "cow"}, {"max_data", "3"},     {"mrl", "40"},
+                                                         {"loq", "4"}};
+    for (const auto& [box, text] : typed) {
+        QLineEdit* e = general->findChild<QLineEdit*>(box);
+        ASSERT_NE(e, nullptr) << box;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, text);
+    }
+    QTest::mouseClick(general->findChild<QPushButton*>("next"), Qt::LeftButton);
+    settle();
+    auto* input = static_cast<SingleInputDialog*>(entry_dialog(EntryDialog::single_input));
+    ASSERT_NE(input, nullptr);
+    for (int a = 1; a <= 3; ++a) {
+        for (int k = 1; k <= 3; ++k) {
+            input->conc_box(k)->setFocus();
+            QTest::keyClicks(input->conc_box(k), k == 1 ? "300" : k == 2 ? "100" : "30");
+        }
+        QTest::mouseClick(input->next_animal_button(), Qt::LeftButton);
+    }
+    ASSERT_TRUE(input->save_button()->isEnabled()) << ::testing::PrintToString(ui_.message_texts()) << " animal " << input->animal_box()->text().toStdString();
+    const QString target = QDir(temp_.path()).filePath("typed.zev");
+    ui_.answer(target.toStdString());
+    QTest::mouseClick(input->save_button(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(QFile::exists(target));
+    EXPECT_EQ(window_->box("Text18")->text(), "typed.zev");
+    EXPECT_EQ(window_->windowTitle(), "ZEV Results Window - typed.zev");
+
+    QSignalSpy exits(window_.get(), &MainWindow::exit_requested);
+    trigger("Exit_prog");
+    EXPECT_TRUE(questions().empty());
     EXPECT_EQ(exits.count(), 1);
 }
 

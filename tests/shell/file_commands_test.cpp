@@ -260,3 +260,27 @@ TEST(SaveDataFile, AFailedSyncOrRenameIsToldAndTheOldFileKept) {
 
 }  // namespace
 }  // namespace clearance::testing
+
+namespace clearance::testing {
+namespace {
+
+// Replacing cannot be undone: the question is put with No as the answer Enter gives, by every
+// command that writes a dataset under a typed name.
+TEST(SaveDataFileAs, TheReplaceQuestionHasNoAsItsDefault) {
+    struct DefaultNoUi : OfferingUi {
+        std::vector<std::string> default_no;
+        bool ask_yes_no_default_no(const std::string& text, const std::string& title, MessageIcon icon) override {
+            default_no.push_back(text);
+            return OfferingUi::ask_yes_no_default_no(text, title, icon);
+        }
+    };
+    SaveScene scene;
+    DefaultNoUi ui;
+    ui.answer(scene.dir.file("other.zev")).no().answer("");
+    save_data_file_as(scene.s, ui);
+    EXPECT_EQ(ui.default_no, std::vector<std::string>{"replace " + scene.dir.file("other.zev") + "?"});
+    EXPECT_EQ(read_bytes(scene.dir.file("other.zev")), "keep me");
+}
+
+}  // namespace
+}  // namespace clearance::testing
