@@ -100,10 +100,11 @@ protected:
 
     // The window keeps within the screen, is centred on it (or, larger than the screen would allow,
     // placed at its top left), and every menu item and button of it can be reached.
-    void expect_on_screen(QWidget* w, const char* name) {
+    void expect_on_screen(QWidget* w, const QByteArray& name_bytes) {
+        const char* name = name_bytes.constData();
         ASSERT_NE(w, nullptr) << name;
         settle();
-        save_screenshot(*w, QString("screen_") + name);
+        save_screenshot(*w, "screen_" + QString::fromUtf8(name_bytes));
         const QRect area = available_area(*w);
         const QRect frame = w->frameGeometry();
         EXPECT_TRUE(area.contains(frame)) << name << ": " << where(*w) << (screen_scroll_area(*w) ? " (scrolls)" : "");
@@ -147,13 +148,34 @@ protected:
 
     ScriptedUi ui_;
     std::unique_ptr<Application> app_;
+
+    // The study of the file with the longest header texts of the test data, read as a person would.
+    void load_long_header_file() {
+        app_->continue_to_main();
+        main().read_file_as_chosen(QString(CLEARANCE_TEST_DATA) + "/long_header_texts.zev");
+        settle();
+        ASSERT_EQ(session().dataset.data_name, "long_header_texts.zev");
+    }
+
+    void every_window_of_the_show_menu(const QString& study);
+    // The name of a picture of the study's window.
+    static QByteArray named(const QString& study, const char* window) { return (study + "_" + window).toUtf8(); }
 };
 
-TEST_F(ScreenFit, TheMainWindowAndEveryWindowOfTheShowMenu) {
+TEST_F(ScreenFit, EveryWindowOfTheShowMenuWithTheLargestStudy) {
     load_study();
+    every_window_of_the_show_menu("large");
+}
+
+TEST_F(ScreenFit, EveryWindowOfTheShowMenuWithTheLongHeaderFile) {
+    load_long_header_file();
+    every_window_of_the_show_menu("long_header");
+}
+
+void ScreenFit::every_window_of_the_show_menu(const QString& study) {
     main().action("TT")->trigger();
     settle();
-    expect_on_screen(&main(), "main");
+    expect_on_screen(&main(), named(study, "main"));
 
     struct Case {
         const char* action;
@@ -178,7 +200,7 @@ TEST_F(ScreenFit, TheMainWindowAndEveryWindowOfTheShowMenu) {
         main().action(c.action)->trigger();
         settle();
         QWidget* w = c.window();
-        expect_on_screen(w, c.name);
+        expect_on_screen(w, named(study, c.name));
         if (w) c.close();
         settle();
     }
@@ -188,25 +210,25 @@ TEST_F(ScreenFit, TheMainWindowAndEveryWindowOfTheShowMenu) {
     ASSERT_NE(open_plot_window_instance(), nullptr);
     open_plot_window_instance()->plot_analysis();
     settle();
-    expect_on_screen(open_detailed_plot_instance(), "detailed_plot");
+    expect_on_screen(open_detailed_plot_instance(), named(study, "detailed_plot"));
     if (auto* d = open_detailed_plot_instance()) d->close();
     if (auto* p = open_plot_window_instance()) p->return_to_main();
 
     ui_.answer("3");
     main().action("indivplots")->trigger();
     settle();
-    expect_on_screen(open_plot_window_instance(), "individual_plot");
+    expect_on_screen(open_plot_window_instance(), named(study, "individual_plot"));
     if (auto* p = open_plot_window_instance()) p->return_to_main();
 
     main().action("SCL")->trigger();
     settle();
     main().action("fitparm1")->trigger();
     settle();
-    expect_on_screen(main().findChild<RegressionWindow*>(), "regression");
+    expect_on_screen(main().findChild<RegressionWindow*>(), named(study, "regression"));
 
     main().action("file_list")->trigger();
     settle();
-    expect_on_screen(main().editor_window(), "editor");
+    expect_on_screen(main().editor_window(), named(study, "editor"));
 }
 
 TEST_F(ScreenFit, TheOverviewOfTheTotalAnalysis) {
