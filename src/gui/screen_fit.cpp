@@ -154,6 +154,9 @@ QScrollArea* new_scroll_area(const QWidget& window) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(false);
     scroll->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The window's own widgets take the keyboard; the scroll area in between takes none, or it
+    // would hold the focus the menu bar hands back after keyboard navigation.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 
