@@ -115,7 +115,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::fit_panel() {
     if (!stretch_) return;
     // The three columns of boxes of the data panel and the result panel, each widened to its widest
-    // text; the widest result is a four-digit time with three decimals or one of the SCLR codes.
+    // text; the widest result is a five-digit time with three decimals or one of the SCLR codes.
     struct BoxColumn {
         std::initializer_list<const char*> boxes;
         QStringList least;

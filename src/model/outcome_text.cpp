@@ -38,7 +38,7 @@ std::string withdrawal_time_text(const Outcome& o) {
 std::vector<std::string> widest_withdrawal_time_texts() {
     return {withdrawal_time_text({Method::sclr, OutcomeKind::rising_curve, 0, ""}),
             withdrawal_time_text({Method::sclr, OutcomeKind::beyond_tmax, 0, ""}),
-            withdrawal_time_text({Method::ttsc, OutcomeKind::withdrawal_time, 9999.999, ""})};
+            withdrawal_time_text({Method::ttsc, OutcomeKind::withdrawal_time, 99999.999, ""})};
 }
 
 std::string total_cell_text(double value, double scpm_last_unsafe_time) {

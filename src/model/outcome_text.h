@@ -17,7 +17,7 @@ std::string method_name(Method m);
 std::string withdrawal_time_text(const Outcome& o);
 
 // The widest texts the withdrawal-time box can be asked to show, for sizing it: the SCLR codes and
-// a four-digit time with three decimals.
+// a time of five digits (beyond a Tmax of 5000) with three decimals.
 std::vector<std::string> widest_withdrawal_time_texts();
 
 // Text of a Total Analysis cell of rows 1..4, as the overview and its print-out show it.
