@@ -182,6 +182,14 @@ TEST_F(TextFit, WtListOfTheWidestConcentrationsAndTimes) {
     ASSERT_NE(wt, nullptr);
     EXPECT_EQ(wt->list(1)->item(0)->text(), "29654.4444");
     wt->close();
+
+    // The detailed plot labels its concentration axis with the same values.
+    main().action("totplot1")->trigger();
+    ASSERT_NE(open_plot_window_instance(), nullptr);
+    open_plot_window_instance()->plot_analysis();
+    expect_all_fits(open_detailed_plot_instance(), "fit_detailed_plot_widest");
+    if (auto* d = open_detailed_plot_instance()) d->close();
+    if (auto* p = open_plot_window_instance()) p->return_to_main();
 }
 
 TEST_F(TextFit, AnAbsurdTmaxAndALongAxisText) {
