@@ -246,20 +246,19 @@ TEST_F(UnsavedWork, TypedValuesOfAnOpenEntryDialogAreAskedFor) {
     EXPECT_EQ(exits.count(), 1);
 }
 
-// "Save Dataset" under a new name: the Dataset box and the window's title name the file written,
-// and the dataset, now equal to it, is given up without a question.
-TEST_F(UnsavedWork, SaveDatasetOfTheDataInputNamesTheWindowAfterTheFileWritten) {
-    ui_.answer_defaults(false);
-    trigger("new_file");
+// Types a new dataset of three animals with three milkings each into the entry dialogs, up to the
+// data-input dialog whose "Save Dataset" is then enabled.
+SingleInputDialog* type_three_animals(MainWindow& window) {
+    window.action("new_file")->trigger();
     settle();
     QWidget* general = entry_dialog(EntryDialog::general_parameters);
-    ASSERT_NE(general, nullptr);
+    EXPECT_NE(general, nullptr);
+    if (!general) return nullptr;
     const std::pair<const char*, const char*> typed[] = {{"exp_no", "E-9"}, {"date", "1 May 2024"}, {"ntot", "3"},
                                                          {"species", "cow"}, {"max_data", "3"},     {"mrl", "40"},
                                                          {"loq", "4"}};
     for (const auto& [box, text] : typed) {
         QLineEdit* e = general->findChild<QLineEdit*>(box);
-        ASSERT_NE(e, nullptr) << box;
         e->setFocus();
         e->selectAll();
         QTest::keyClicks(e, text);
@@ -267,7 +266,8 @@ TEST_F(UnsavedWork, SaveDatasetOfTheDataInputNamesTheWindowAfterTheFileWritten) 
     QTest::mouseClick(general->findChild<QPushButton*>("next"), Qt::LeftButton);
     settle();
     auto* input = static_cast<SingleInputDialog*>(entry_dialog(EntryDialog::single_input));
-    ASSERT_NE(input, nullptr);
+    EXPECT_NE(input, nullptr);
+    if (!input) return nullptr;
     for (int a = 1; a <= 3; ++a) {
         for (int k = 1; k <= 3; ++k) {
             input->conc_box(k)->setFocus();
@@ -275,7 +275,16 @@ TEST_F(UnsavedWork, SaveDatasetOfTheDataInputNamesTheWindowAfterTheFileWritten) 
         }
         QTest::mouseClick(input->next_animal_button(), Qt::LeftButton);
     }
-    ASSERT_TRUE(input->save_button()->isEnabled()) << ::testing::PrintToString(ui_.message_texts()) << " animal " << input->animal_box()->text().toStdString();
+    EXPECT_TRUE(input->save_button()->isEnabled());
+    return input;
+}
+
+// "Save Dataset" under a new name: the Dataset box and the window's title name the file written,
+// and the dataset, now equal to it, is given up without a question.
+TEST_F(UnsavedWork, SaveDatasetOfTheDataInputNamesTheWindowAfterTheFileWritten) {
+    ui_.answer_defaults(false);
+    SingleInputDialog* input = type_three_animals(*window_);
+    ASSERT_NE(input, nullptr);
     const QString target = QDir(temp_.path()).filePath("typed.zev");
     ui_.answer(target.toStdString());
     QTest::mouseClick(input->save_button(), Qt::LeftButton);
@@ -288,6 +297,31 @@ TEST_F(UnsavedWork, SaveDatasetOfTheDataInputNamesTheWindowAfterTheFileWritten) 
     trigger("Exit_prog");
     EXPECT_TRUE(questions().empty());
     EXPECT_EQ(exits.count(), 1);
+}
+
+// Yes while the data-input dialog holds the typed dataset saves it through the dialog's own "Save
+// Dataset"; a name question cancelled there calls Exit off.
+TEST_F(UnsavedWork, YesDuringAnEntrySavesThroughTheDataInput) {
+    ui_.answer_defaults(false);
+    ASSERT_NE(type_three_animals(*window_), nullptr);
+    QSignalSpy exits(window_.get(), &MainWindow::exit_requested);
+
+    ui_.clear();
+    ui_.yes().cancel();
+    trigger("Exit_prog");
+    EXPECT_EQ(questions(), std::vector<std::string>{"save changes to the new dataset?"});
+    EXPECT_EQ(exits.count(), 0);
+    EXPECT_NE(entry_dialog(EntryDialog::single_input), nullptr);
+
+    const QString target = QDir(temp_.path()).filePath("typed.zev");
+    ui_.clear();
+    ui_.yes().answer(target.toStdString());
+    trigger("Exit_prog");
+    EXPECT_EQ(exits.count(), 1);
+    Dataset back;
+    ASSERT_TRUE(read_dataset(target.toStdString(), "typed.zev", back).ok);
+    EXPECT_EQ(back.ntot, 3);
+    EXPECT_EQ(back.sample_conc(3, 2, 1), 100);
 }
 
 }  // namespace
