@@ -3,10 +3,12 @@
 #include <cctype>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "cli/commands.h"
 #include "cli/analysis_run.h"
 #include "cli/method_cli.h"
+#include "cli/number_option.h"
 #include "cli/run_verdict.h"
 #include "cli/session_setup.h"
 #include "reports/analysis_report.h"
@@ -23,7 +25,17 @@ struct ReportOptions {
     std::string method;
     bool preview = false;
     std::string output;
+    std::string time_unit;  // "hours", "milkings" or empty: not recorded
+    std::optional<double> milking_interval;
 };
+
+StudyReportOptions study_options(const ReportOptions& o) {
+    StudyReportOptions s;
+    if (o.time_unit == "hours") s.time_unit = StudyTimeUnit::hours;
+    if (o.time_unit == "milkings") s.time_unit = StudyTimeUnit::milkings;
+    s.milking_interval = o.milking_interval;
+    return s;
+}
 
 // A report of a run without a withdrawal time is printed where the report takes one, and the exit
 // code says there is none.
@@ -46,14 +58,14 @@ int run_study_report(const ReportOptions& o) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     const std::time_t now = std::time(nullptr);
     if (output_format_of(o.output) == OutputFormat::pdf) {
-        const RenderedFile pdf = render_study_report(*session, o.session.file, now);
+        const RenderedFile pdf = render_study_report(*session, o.session.file, now, study_options(o));
         if (!pdf.ok) {
             std::cerr << "clearance report: " << o.output << ": " << pdf.reason << "\n";
             return exit_failure;
         }
         return write_output(pdf.bytes, o.output, "report");
     }
-    const StudyReport report = run_study(*session, o.session.file, now);
+    const StudyReport report = run_study(*session, o.session.file, now, study_options(o));
     std::string text;
     for (const PrintDocument& page : study_report_pages(report)) text += (text.empty() ? "" : "\f") + render_text(page);
     if (o.output.empty() || o.output == "-") {
@@ -70,6 +82,11 @@ int run_report(const ReportOptions& o) {
         return exit_usage;
     }
     if (o.method == "study") return run_study_report(o);
+    if (!o.time_unit.empty() || o.milking_interval) {
+        std::cerr << "clearance report: --time-unit and --milking-interval belong to the study report (--method "
+                     "study)\n";
+        return exit_usage;
+    }
 
     auto session = std::make_unique<Session>();
     RecordingUi ui;
@@ -110,6 +127,15 @@ Runner add_report_command(CLI::App& app) {
     sub->add_option("-o,--output", o->output,
                     "write the report to this file instead of standard output: FILE.txt as text, FILE.pdf as "
                     "the printed pages in PDF");
+    sub->add_option("--time-unit", o->time_unit,
+                    "the unit of the file's times, which a .zev file does not record (study report): hours or "
+                    "milkings")
+        ->check(CLI::IsMember({"hours", "milkings"}));
+    sub->add_option("--milking-interval", o->milking_interval,
+                    "hours between milkings, for the withdrawal period rounded up to the next milking (study "
+                    "report); otherwise read from the spacing of the sampling times")
+        ->transform(number_text())
+        ->check(CLI::PositiveNumber);
     return [o] { return run_report(*o); };
 }
 

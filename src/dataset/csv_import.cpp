@@ -1,4 +1,5 @@
 #include "dataset/csv_import.h"
+#include "dataset/header_units.h"
 
 #include <csv.h>
 #include <sys/stat.h>
@@ -638,6 +639,8 @@ void import_into(std::string_view input, const CsvHeaderFields& given, EmptyCell
 
     // The layout, from the names of the header row.
     const Record& head = recs[0];
+    out.units = units_of_header_row(head.fields);
+    out.units = units_of_header_row(head.fields);
     std::map<std::string, int> named;
     std::map<std::string, std::string> unit_of;
     for (int c = 0; c < static_cast<int>(head.fields.size()); ++c) {

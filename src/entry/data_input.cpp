@@ -145,6 +145,11 @@ EntryStep DataInputPresenter::save_dataset() {
         return EntryStep::stay;
     }
     take_saved_file(ds, path);
+    // The file does not keep the unit its times were typed in; this run remembers it for reports.
+    if (mode_ == EntryMode::new_dataset) {
+        s_.units = DataUnits{unit_ == TimeUnit::hours ? StudyTimeUnit::hours : StudyTimeUnit::milkings, {}};
+        s_.units_of_files[ds.data_path] = s_.units;
+    }
     // The censored means and sample times are derived from what was typed, so an analysis started
     // right after saving works on this dataset and not on what the previous one left behind.
     compute_derived_fields(ds);

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "entry/import_preview.h"
+#include "model/data_units.h"
 #include "model/ui.h"
 
 namespace clearance::gui {
@@ -26,6 +27,8 @@ public:
 
     // The dataset was saved at this absolute path.
     std::function<void(const std::string& path)> on_saved;
+    // The units the table's header named, for the file on_saved opens.
+    DataUnits saved_units;
 
     QPlainTextEdit* table_box() const { return table_; }
     QTableWidget* preview_grid() const { return grid_; }

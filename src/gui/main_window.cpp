@@ -529,7 +529,8 @@ void MainWindow::import_data() {
         dialog->setAttribute(Qt::WA_DeleteOnClose);
         dialog->setModal(true);
         // The saved file is opened as the browser opens one, so the dataset is the file's.
-        dialog->on_saved = [this](const std::string& path) {
+        dialog->on_saved = [this, dialog](const std::string& path) {
+            session_.units_of_files[path] = dialog->saved_units;
             close_entry_dialogs();
             close_editor();
             read_file_as_chosen(QString::fromStdString(path));

@@ -97,12 +97,17 @@ SclrTolerance sclr_tolerance_at(const Dataset& ds, const SclrRecord& r, double a
     const double ve = sum_estimation / n;
     const double va = tol.s2 - ve;
     const double vt = analytical_var + va / animals_per_tank;
+    tol.analytical_var = analytical_var;
+    tol.ve = ve;
+    tol.va = va;
+    tol.vt = vt;
     if (!(tol.s2 > 0) || !std::isfinite(tol.s2) || !(vt >= 0) || !std::isfinite(vt)) return tol;
 
     // The tank variance takes the place of the variance of one animal in the noncentrality.
     const ToleranceFactor f =
         memoised_tolerance_factor_parts(n, z_conf, n * vt / tol.s2, r.sclr_factor == Factor::exact);
     const double delta = f.delta;
+    tol.delta = delta;
     tol.q = f.t_quantile;
     tol.defined = std::isfinite(tol.m) && std::isfinite(delta) && std::isfinite(tol.q);
     return tol;

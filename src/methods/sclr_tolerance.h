@@ -18,6 +18,14 @@ struct SclrTolerance {
     double s2 = 0;
     double q = 0;
     int n_used = 0;
+    // The parts of the tank variance, so a report can show how the factor came about: the
+    // analytical variance, the estimation variance (mean leverage times animal variance), the
+    // animal variance s2 - ve, the tank variance and the noncentrality.
+    double analytical_var = 0;
+    double ve = 0;
+    double va = 0;
+    double vt = 0;
+    double delta = 0;
 
     double log_limit() const;      // m + q sqrt(s2 / n_used)
     double concentration() const;  // exp(log_limit())

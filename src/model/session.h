@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/data_units.h"
 #include "model/dataset.h"
 #include "model/entry_state.h"
 #include "model/outcome.h"
@@ -27,6 +28,10 @@ struct Session {
     TotalRecord total;
     // What the last method run came to; the views decide from it what to draw and print.
     Outcome outcome;
+    // The units of the open dataset's times and concentrations as far as they are known, and what
+    // this run knows of the files it wrote; a file that is opened takes its entry from there.
+    DataUnits units;
+    UnitsOfFiles units_of_files;
 };
 
 }  // namespace clearance

@@ -70,7 +70,7 @@ void regression_line(DocumentBuilder& b, const SclrRecord& sclr, int a) {
 }
 
 void scpm_lines(DocumentBuilder& b, const ScpmRecord& scpm) {
-    b.text("    SCPM REGRESSION RESULTS").end();
+    b.text("    SCPM REGRESSION RESULTS").end_heading();
     b.empty_line();
     for (int k = 1; k <= scpm.n_scpm_times; ++k) {
         b.text("    time ").number(k).text(three_blanks).text("ln(mean): ").text(sci(scpm.scpm_ln_mean(k)));
@@ -92,9 +92,9 @@ void preview_page1(DocumentBuilder& b, const Session& s) {
     b.empty_line();
     if (is_sclr(s)) {
         b.empty_line();
-        b.text("    CALCULATED TOLERANCE CONCENTRATIONS").end();
+        b.text("    CALCULATED TOLERANCE CONCENTRATIONS").end_heading();
         b.empty_line();
-        b.text("     Time").zone().text("C-fit").zone().text("Tolerance").zone().text("C-total").end();
+        b.text("     Time").zone().text("C-fit").zone().text("Tolerance").zone().text("C-total").end_heading();
         const double v = shown_withdrawal_time(s);
         if (v > 0 && v < s.settings.tmax) tolerance_rows(b, s, -2, 2);
     }
@@ -102,7 +102,7 @@ void preview_page1(DocumentBuilder& b, const Session& s) {
 
 void preview_page2(DocumentBuilder& b, const Session& s) {
     if (is_sclr(s)) {
-        b.text("    LINEAR REGRESSION RESULTS").end();
+        b.text("    LINEAR REGRESSION RESULTS").end_heading();
         b.empty_line();
         // Animals excluded from SCLR carry a slope of 0 and are left out of the preview.
         for (int a = 1; a <= s.dataset.ntot; ++a)
@@ -131,15 +131,15 @@ void printed(DocumentBuilder& b, const Session& s) {
     b.text(rule).end();
     b.empty_line();
     if (is_sclr(s)) {
-        b.text("    LINEAR REGRESSION RESULTS").end();
+        b.text("    LINEAR REGRESSION RESULTS").end_heading();
         b.empty_line();
         // The printed list keeps the excluded animals, whose slope of 0 marks them.
         for (int a = 1; a <= ds.ntot; ++a) regression_line(b, s.sclr, a);
         b.empty_line();
         b.empty_line();
-        b.text("    CALCULATED TOLERANCE CONCENTRATIONS").end();
+        b.text("    CALCULATED TOLERANCE CONCENTRATIONS").end_heading();
         b.empty_line();
-        b.text("       Time").zone().text("Cfit").zone().text("tolerance").zone().text("Ctotal").end();
+        b.text("       Time").zone().text("Cfit").zone().text("tolerance").zone().text("Ctotal").end_heading();
         if (shown_withdrawal_time(s) < s.settings.tmax) tolerance_rows(b, s, -2, 1);
     } else if (is_scpm(s)) {
         scpm_lines(b, s.scpm);

@@ -20,7 +20,7 @@ void listing_header(DocumentBuilder& b, const Dataset& ds) {
 }
 
 void animal_line(DocumentBuilder& b, int a, int ntot) {
-    b.tab(4).text("animal: ").number(a).text(" of ").number(ntot).end();
+    b.tab(4).text("animal: ").number(a).text(" of ").number(ntot).end_heading();
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ std::optional<PrintDocument> print_data_file(const Session& s, Ui& ui) {
     for (int a = 1; a <= ds.ntot; ++a) {
         listing_header(b, ds);
         animal_line(b, a, ds.ntot);
-        b.tab(16).text("time").text("  concentration").end();
+        b.tab(16).text("time").text("  concentration").end_heading();
         for (int smp = 1; smp <= ds.n_samples(a); ++smp) {
             b.tab(15).number(ds.sample_time(a, smp, 1)).text("   ");
             // The line ends after the last stored replicate, so a sample with fewer replicates
@@ -61,7 +61,7 @@ std::optional<PrintDocument> print_preprocessed_data(const Session& s, Ui& ui) {
         b.tab(30).text("PREPROCESSED DATA").end();
         b.empty_line();
         animal_line(b, a, ds.ntot);
-        b.tab(16).text("time").zone().text(" censored").zone().text("censored + monotonic").end();
+        b.tab(16).text("time").zone().text(" censored").zone().text("censored + monotonic").end_heading();
         for (int smp = 1; smp <= ds.n_samples(a); ++smp) {
             b.tab(15).number(ds.sample_time(a, smp, 1));
             b.zone().text(format_scientific(ds.conc_mean(a, smp), 3));

@@ -37,6 +37,20 @@ DocumentBuilder& DocumentBuilder::end() {
     return *this;
 }
 
+DocumentBuilder& DocumentBuilder::end_heading() {
+    ensure_page();
+    line_.line_break = true;
+    line_.heading = true;
+    doc_.pages.back().lines.push_back(std::move(line_));
+    line_ = {};
+    return *this;
+}
+
+DocumentBuilder& DocumentBuilder::page_count() {
+    line_.page_count_from = static_cast<int>(line_.items.size());
+    return *this;
+}
+
 DocumentBuilder& DocumentBuilder::end_without_break() {
     ensure_page();
     line_.line_break = false;

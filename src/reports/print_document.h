@@ -25,6 +25,13 @@ using PrintItem = std::variant<PrintText, PrintNumber, PrintZone, PrintTab>;
 struct PrintLine {
     std::vector<PrintItem> items;
     bool line_break = true;
+    // A heading line (a table's column titles, the animal of a listing page): a page that runs on
+    // onto another sheet repeats its latest headings there.
+    bool heading = false;
+    // Where the items that state the document's own page count begin ("page 2 of 3"); -1 for none.
+    // A printout whose every sheet is headed with its page number leaves them out, so that a
+    // sheet carries one page count only.
+    int page_count_from = -1;
 };
 
 struct PrintPage {
@@ -52,6 +59,10 @@ public:
     // Ends the line without a line break (the print statement ended with a comma or semicolon).
     DocumentBuilder& end_without_break();
     DocumentBuilder& empty_line() { return end(); }
+    // Ends the line as a heading, repeated on a continuation sheet.
+    DocumentBuilder& end_heading();
+    // The items from here on state the document's page count (see PrintLine::page_count_from).
+    DocumentBuilder& page_count();
     DocumentBuilder& new_page();
 
     PrintDocument finish();

@@ -1,12 +1,11 @@
 #include "reports/result_words.h"
 
+#include "reports/time_words.h"
 #include "text/number_format.h"
 
 namespace clearance {
 namespace {
 
-// A time as the reports round it ("#.###"), written as a reader writes it: 120 h, 0.5 h.
-std::string hours(double t) { return plain_number(hash_rounded_value(t, 3)) + " h"; }
 
 std::string animal_list(const std::vector<int>& animals) {
     std::string out;
@@ -21,7 +20,8 @@ std::string animal_list(const std::vector<int>& animals) {
 
 std::string result_in_words(const std::string& method, double withdrawal_time, OutcomeKind kind,
                             const std::string& status_text, double last_unsafe_time, double tmax,
-                            const std::vector<int>& animals) {
+                            const std::vector<int>& animals, StudyTimeUnit unit) {
+    auto hours = [unit](double t) { return time_in_unit(t, unit); };
     switch (kind) {
         case OutcomeKind::withdrawal_time:
             return "withdrawal time " + hours(withdrawal_time);

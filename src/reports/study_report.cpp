@@ -3,58 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+#include <fmt/format.h>
+
+#include "model/outcome_text.h"
 #include "reports/report_common.h"
-#include "reports/total_analysis_report.h"
+#include "reports/study_layout.h"
+#include "reports/time_words.h"
 #include "text/number_format.h"
 
 namespace clearance {
 namespace {
 
-const std::string rule = rule_line('_', 72);
+using namespace study_layout;
 
-// A label of the settings and identity lists, padded so the values start in one column.
-DocumentBuilder& field(DocumentBuilder& b, const std::string& label, const std::string& value) {
-    std::string l = "    " + label;
-    if (l.size() < 26) l.resize(26, ' ');
-    return b.text(l + ": " + value).end();
+// The Total Analysis table's methods by column, and its variants by row.
+const char* const total_methods[5] = {nullptr, "SCLR", "TSC", "SCPM", "TTSC"};
+const char* const total_variants[5] = {nullptr, "lognorm+mono", "lognorm", "normal", "normal+mono"};
+
+bool is_time_cell(double v) {
+    return v > 0 && v != total_code_beyond_tmax && v != total_code_infinite && v != total_code_scpm_unsafe;
 }
 
-std::string number_text(double v) {
-    std::string s = format_3(v);
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    if (s.empty() || s == "-") s += "0";
-    if (s[0] == '.') s.insert(0, "0");
-    if (s.rfind("-.", 0) == 0) s.insert(1, "0");
-    return s;
-}
-
-void heading(DocumentBuilder& b, const std::string& title) {
-    b.text(rule).end();
-    b.text("    " + title).end();
-    b.text(rule).end();
-    b.empty_line();
-}
-
-// Words cut into lines of at most width characters, the later ones indented.
-std::vector<std::string> wrap_words(const std::string& text, std::size_t width, const std::string& indent) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(at, end - at);
-        at = end + 1;
-        if (word.empty()) continue;
-        const std::string lead = lines.empty() ? "" : indent;
-        if (!line.empty() && lead.size() + line.size() + 1 + word.size() > width) {
-            lines.push_back(lead + line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    if (!line.empty()) lines.push_back((lines.empty() ? "" : indent) + line);
-    return lines;
+std::string extrapolation_warning(double last, StudyTimeUnit unit) {
+    return "extrapolated beyond the last sample at " + time_in_unit(last, unit);
 }
 
 }  // namespace
@@ -63,6 +34,7 @@ PrintDocument study_identity_page(const StudyReportInput& in) {
     const Dataset& ds = in.loaded->dataset;
     const AnalysisSettings& st = in.loaded->settings;
     const MainControls& boxes = in.loaded->controls;
+    const StudyTimeUnit unit = in.units.time;
     int milkings = 0, samples = 0;
     for (int a = 1; a <= ds.ntot; ++a) {
         milkings = std::max(milkings, ds.n_samples(a));
@@ -81,6 +53,7 @@ PrintDocument study_identity_page(const StudyReportInput& in) {
     field(b, "Animals", std::to_string(ds.ntot));
     field(b, "Milkings", "up to " + std::to_string(milkings) + " an animal, " + std::to_string(samples) + " in all");
     field(b, "Replicates", std::to_string(ds.repl) + " a sample");
+    field(b, "Last sampling time", time_in_unit(last_sampling_time(ds), unit));
     b.empty_line();
     b.text("    The run").end();
     b.empty_line();
@@ -92,100 +65,192 @@ PrintDocument study_identity_page(const StudyReportInput& in) {
     field(b, "Confidence", confidence_text(st.conf_option) + " (the proportion of animals covered and the "
                                                            "confidence of the limit)");
     field(b, "Animals per tank", number_text(st.animals_per_tank));
-    field(b, "Tmax", number_text(st.tmax) + " h");
-    field(b, "MRL", number_text(ds.mrl));
-    field(b, "LOQ", number_text(ds.loq));
+    field(b, "Tmax", time_in_unit(st.tmax, unit));
+    field(b, "MRL", concentration_in_unit(ds.mrl, in.units));
+    field(b, "LOQ", concentration_in_unit(ds.loq, in.units));
     field(b, "CV of the method", ds.cv_method < 0 ? std::string("internal (from the replicates)")
                                                   : number_text(ds.cv_method));
     field(b, "monotonic", boxes.monotonic_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "lognormal", boxes.lognormal_checked ? "yes (check box set)" : "no (check box clear)");
-    field(b, "Units", "times in hours (h) after the last treatment;");
-    field(b, "", "concentrations in the unit of the MRL and LOQ");
-    field(b, "", "as the dataset file gives them");
+    field(b, "Units", time_unit_statement(unit) + ";");
+    if (unit == StudyTimeUnit::not_recorded && times_look_like_milking_numbers(ds))
+        field(b, "", "the times are 1, 2, 3, ...: they look like milking numbers;");
+    for (const std::string& l : wrap_words(concentration_unit_statement(in.units), 44, ""))
+        field(b, "", l);
     b.empty_line();
-    b.text(rule).end();
+    b.text(rule()).end();
     return b.finish();
 }
 
 PrintDocument study_total_page(const StudyReportInput& in) {
-    if (in.total_table) return *in.total_table;
     DocumentBuilder b;
-    heading(b, "TOTAL ANALYSIS");
-    for (const std::string& l : wrap_words("The Total Analysis could not be run: " + in.total_refusal, 72, "    "))
-        b.text("    " + l).end();
-    return b.finish();
+    if (!in.total_table) {
+        heading(b, "TOTAL ANALYSIS");
+        for (const std::string& l : wrap_words("The Total Analysis could not be run: " + in.total_refusal, 72, "    "))
+            b.text("    " + l).end();
+        return b.finish();
+    }
+    PrintDocument doc = *in.total_table;
+    if (doc.pages.empty()) doc.pages.emplace_back();
+    PrintPage& page = doc.pages.back();
+    auto line = [&page](const std::string& text) {
+        PrintLine l;
+        l.items.push_back(PrintText{text});
+        page.lines.push_back(std::move(l));
+    };
+    const StudyTimeUnit unit = in.units.time;
+    line("");
+    line("    Times in the table: " + time_unit_statement(unit) + ".");
+    if (in.total_run) {
+        const double last = last_sampling_time(in.total_run->dataset);
+        // Per method, the rows whose time lies beyond the last sample.
+        std::vector<std::string> beyond;
+        for (int c = 1; c <= 4; ++c) {
+            std::vector<std::string> rows;
+            for (int row = 1; row <= 4; ++row) {
+                const double v = in.total_run->total.at(row, c);
+                if (is_time_cell(v) && hash_rounded_value(v, 3) > last) rows.push_back(total_variants[row]);
+            }
+            if (rows.empty()) continue;
+            std::string part = std::string(total_methods[c]) + " (";
+            if (rows.size() == 4) part += "every variant";
+            for (std::size_t i = 0; rows.size() < 4 && i < rows.size(); ++i) part += (i ? ", " : "") + rows[i];
+            beyond.push_back(part + ")");
+        }
+        if (!beyond.empty()) {
+            std::string s = "Warning: the times of ";
+            for (std::size_t i = 0; i < beyond.size(); ++i)
+                s += (i == 0 ? "" : i + 1 == beyond.size() ? " and " : ", ") + beyond[i];
+            s += " are " + extrapolation_warning(last, unit) + ".";
+            for (const std::string& l : wrap_words(s, 72, "")) line("    " + l);
+        }
+    }
+    return doc;
 }
 
 PrintDocument study_results_page(const StudyReportInput& in) {
+    const Dataset& ds = in.loaded->dataset;
+    const StudyTimeUnit unit = in.units.time;
+    const MilkingSchedule schedule = milking_schedule(ds, unit, in.milking_interval);
+    const double last = last_sampling_time(ds);
     DocumentBuilder b;
     heading(b, "RESULTS OF THE METHODS");
     b.text("    Each method run once with the settings above; the plots follow.").end();
     b.empty_line();
     for (const StudyMethodResult& r : in.results) {
-        b.text("    " + r.method + " (" + r.variant + ")").end();
+        b.text("    " + r.method + (r.variant.empty() ? "" : " (" + r.variant + ")")).end();
         for (const std::string& l : wrap_words(r.words, 66, "  ")) b.text("        " + l).end();
+        const Outcome* o = r.run ? &r.run->outcome : nullptr;
+        if (o && o->kind == OutcomeKind::withdrawal_time) {
+            if (schedule.known) {
+                std::string p = "withdrawal period " + time_in_unit(withdrawal_period(o->value, schedule), unit);
+                if (schedule.hours_per_milking)
+                    p += " (" + time_in_unit(withdrawal_period(o->value, schedule) * *schedule.hours_per_milking,
+                                             StudyTimeUnit::hours) + ")";
+                b.text("        " + p).end();
+            }
+            if (hash_rounded_value(o->value, 3) > last)
+                b.text("        Warning: " + extrapolation_warning(last, unit) + ".").end();
+        }
         b.empty_line();
     }
-    b.text(rule).end();
+    paragraph(b, withdrawal_period_rule(schedule, unit));
+    b.empty_line();
+    b.text(rule()).end();
     return b.finish();
 }
 
-PrintDocument study_sclr_fits_page(const StudyReportInput& in) {
+PrintDocument study_sensitivity_page(const StudyReportInput& in) {
     DocumentBuilder b;
-    heading(b, "SCLR FITS OF THE ANIMALS");
-    if (!in.sclr_run) {
-        b.text("    SCLR did not fit the animals: it refused the dataset (see the results).").end();
+    heading(b, "SENSITIVITY OF THE RESULTS");
+    if (in.sensitivity.empty() || !in.total_run) {
+        paragraph(b, "The Total Analysis was run under the choices above only: this build offers no other choice of "
+                     "the SCLR fits or of the tolerance factor.");
+        b.text(rule()).end();
         return b.finish();
     }
-    const Dataset& ds = in.sclr_run->dataset;
-    const SclrRecord& r = in.sclr_run->sclr;
-    b.text("    ln C(t) = ln C0 - LK * t for each animal, with the values below the LOQ censored;").end();
-    b.text("    lnS is the log of the residual spread (the regression results window).").end();
+    const StudyTimeUnit unit = in.units.time;
+    const TotalRecord& base = in.total_run->total;
+    const double base_unsafe = in.total_run->scpm.scpm_last_unsafe_time;
+    paragraph(b, "The Total Analysis again under each other choice; a cell shows the time under that choice and "
+                 "in brackets its difference from the table above (\"same\" where nothing moved).");
+    if (unit != StudyTimeUnit::not_recorded) paragraph(b, "Times: " + time_unit_statement(unit) + ".");
     b.empty_line();
-    b.text("    animal").zone().text("C0").zone().text("LK").zone().text("lnS").zone().text("used").end();
-    auto value = [](double v) { return std::isfinite(v) ? format_3(v) : std::string("-"); };
-    for (int a = 1; a <= ds.ntot; ++a) {
-        auto excluded = std::find_if(in.excluded.begin(), in.excluded.end(), [a](const StudyExclusion& e) { return e.animal == a; });
-        const bool out = excluded != in.excluded.end() || r.sclr_slope(a) == 0;
-        b.text("    ").number(a);
-        if (out) {
-            b.zone().text("-").zone().text("-").zone().text("-").zone().text("EXCLUDED *").end();
+    for (const StudySensitivityRun& run : in.sensitivity) {
+        b.text("    " + run.choice).end_heading();
+        b.empty_line();
+        if (!run.run || run.run->shell.total_done != 1) {
+            paragraph(b, "Not run: " + (run.refusal.empty() ? std::string("the choice is not available") : run.refusal));
+            b.empty_line();
+            continue;
+        }
+        b.text(fmt::format("    {:<13}{:>15}{:>15}{:>15}{:>15}", "method", "SCLR", "TSC", "SCPM", "TTSC")).end_heading();
+        bool moved = false;
+        for (int row = 1; row <= 4; ++row) {
+            std::string line = fmt::format("    {:<13}", total_variants[row]);
+            for (int c = 1; c <= 4; ++c) {
+                const double v = run.run->total.at(row, c), w = base.at(row, c);
+                std::string cell = total_cell_text(v, run.run->scpm.scpm_last_unsafe_time);
+                std::string diff;
+                if (is_time_cell(v) && is_time_cell(w)) {
+                    const double d = hash_rounded_value(v, 3) - hash_rounded_value(w, 3);
+                    diff = std::fabs(d) < 5e-4 ? "same" : (d > 0 ? "+" : "") + number_text(d);
+                } else {
+                    diff = cell == total_cell_text(w, base_unsafe) ? "same" : "changed";
+                }
+                moved = moved || diff != "same";
+                line += fmt::format("{:>15}", cell + " (" + diff + ")");
+            }
+            b.text(line).end();
+        }
+        b.empty_line();
+        paragraph(b, moved ? "This choice moves the table." : "This choice moves nothing in the table.");
+        b.empty_line();
+    }
+    if (in.deviances_known) {
+        if (in.fit_shortfalls.empty()) {
+            paragraph(b, "No animal's classic fit ended more than 1 deviance unit short of the likelihood's maximum.");
         } else {
-            b.zone().text(value(r.sclr_c0(a))).zone().text(value(r.sclr_slope(a)));
-            b.zone().text(value(r.sclr_ln_s(a))).zone().text("yes").end();
+            paragraph(b, "Animals whose classic fit ended more than 1 deviance unit short of the maximum:");
+            for (const StudyFitShortfall& f : in.fit_shortfalls)
+                b.text(fmt::format("    animal {:>2}: classic deviance {}, at the maximum {} ({} short)", f.animal,
+                                   significant(f.classic_deviance, 5), significant(f.ml_deviance, 5),
+                                   significant(f.classic_deviance - f.ml_deviance, 3)))
+                    .end();
         }
     }
-    b.empty_line();
-    b.text("    animals used: " + std::to_string(r.n_used) + " of " + std::to_string(ds.ntot)).end();
-    for (const StudyExclusion& e : in.excluded)
-        for (const std::string& l :
-             wrap_words("* animal " + std::to_string(e.animal) + " excluded: " + e.reason, 68, "  "))
-            b.text("    " + l).end();
-    b.text(rule).end();
+    b.text(rule()).end();
     return b.finish();
 }
 
-PrintDocument study_data_listing(const Dataset& ds) {
+std::string listed_replicate(const Dataset& ds, int a, int s, int r) {
+    if (!ds.censored(a, s, r)) return plain_number(ds.sample_conc(a, s, r));
+    int censored = 0;
+    for (int q = 1; q <= ds.n_repl(a, s); ++q) censored += ds.censored(a, s, q);
+    // A sample with one quantified replicate among censored ones is that replicate alone.
+    if (ds.repl > 1 && ds.n_repl(a, s) > 1 && censored == ds.n_repl(a, s) - 1) return "<LOQ (not used)";
+    return "<LOQ (" + plain_number(ds.loq) + " used)";
+}
+
+PrintDocument study_data_listing(const Dataset& ds, StudyTimeUnit unit) {
     DocumentBuilder b;
     heading(b, "DATA LISTING");
-    b.text("    Concentrations as measured; a value marked < lies below the LOQ (" + number_text(ds.loq) +
-           ") and enters the methods as censored.")
-        .end();
+    paragraph(b, "Concentrations as measured. A value below the LOQ (" + number_text(ds.loq) +
+                     ") is listed as <LOQ with the value the sample means of TTSC, TSC and SCPM count it as; \"not "
+                     "used\" where the sample's one quantified replicate stands alone. SCLR fits it as censored.");
     b.empty_line();
-    b.text("    animal").zone().text("time (h)").zone().text("concentrations").end();
+    b.text(fmt::format("    {:>6} {:>10} {:>17} {:>17} {:>17}", "animal", "time" + unit_suffix(unit), "replicate 1",
+                       ds.repl >= 2 ? "replicate 2" : "", ds.repl >= 3 ? "replicate 3" : ""))
+        .end_heading();
     for (int a = 1; a <= ds.ntot; ++a) {
         for (int smp = 1; smp <= ds.n_samples(a); ++smp) {
-            b.text("    ").number(a).zone().number(ds.sample_time(a, smp, 1));
-            for (int r = 1; r <= ds.n_repl(a, smp); ++r) {
-                b.zone();
-                const std::string v = plain_number(ds.sample_conc(a, smp, r));
-                b.text(ds.censored(a, smp, r) ? "<" + v : " " + v);
-            }
-            b.end();
+            std::string line = fmt::format("    {:>6} {:>10}", a, plain_number(ds.sample_time(a, smp, 1)));
+            for (int r = 1; r <= ds.n_repl(a, smp); ++r) line += fmt::format(" {:>17}", listed_replicate(ds, a, smp, r));
+            b.text(line).end();
         }
         b.empty_line();
     }
-    b.text(rule).end();
+    b.text(rule()).end();
     return b.finish();
 }
 
@@ -206,6 +271,13 @@ const std::vector<std::string>& about_these_results_text() {
         "is far larger than for bigger studies, instead of stopping after a fixed",
         "number of steps.",
         "",
+        "Three decimals. Results are printed to three decimals so that runs of this",
+        "program can be compared digit for digit. They are not that accurate: the",
+        "tolerance factor of the search above lies within about 0.2 % (95 %) and",
+        "0.7 % (99 %) of the exact quantile for up to 50 animals, which can move the",
+        "last digits. The withdrawal period, rounded up to the next milking, is the",
+        "figure to act on.",
+        "",
         "Values below the LOQ. A replicate below the LOQ is censored. For TTSC, TSC",
         "and SCPM a sample is the mean of its replicates with a censored one counted",
         "as the LOQ (a single quantified replicate among censored ones stands",
@@ -218,10 +290,21 @@ const std::vector<std::string>& about_these_results_text() {
         "it as 0, which would shorten the result. The monotonic option smooths",
         "each animal's series by monotonic regression first.",
         "",
+        "TTSC below TSC. Both start from the tolerance limit of the safe times at the",
+        "MRL. TTSC then makes its list of limits non-increasing in the concentration",
+        "by pooling neighbours that rise: where a lower test concentration has a",
+        "smaller limit, the pooled value at the MRL is smaller and TTSC lies below",
+        "TSC; where a higher one has a larger limit, TTSC lies above it.",
+        "",
         "SCPM. A tolerance limit of the concentration is computed at each sampling",
         "time; the withdrawal time is the first time after the last unsafe one at",
         "which the limit is at or below the MRL. When the limit stays above the",
         "MRL to the end, the result is the last unsafe time, reported as such.",
+        "",
+        "SCPM and the LOQ. SCPM raises every sample mean below the LOQ to the LOQ",
+        "before it takes logarithms. Values piled up at the LOQ narrow the spread at",
+        "the late sampling times, which lowers the tolerance limit there; a result",
+        "reached at such times rests on that substitution.",
         "",
         "SCLR. Each animal gets a log-linear regression; an animal with fewer than",
         "3 values above the LOQ, a failed fit, a zero or a too steep slope is",
@@ -249,7 +332,7 @@ PrintDocument about_these_results_page() {
     heading(b, "ABOUT THESE RESULTS");
     for (const std::string& l : about_these_results_text()) b.text(l.empty() ? l : "    " + l).end();
     b.empty_line();
-    b.text(rule).end();
+    b.text(rule()).end();
     return b.finish();
 }
 

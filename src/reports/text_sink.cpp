@@ -1,5 +1,6 @@
 #include "reports/text_sink.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "text/number_format.h"
@@ -22,11 +23,16 @@ void pad_to(std::string& line, std::size_t columns) {
 
 }  // namespace
 
-std::vector<ColumnLine> lay_out_columns(const PrintPage& page) {
+std::vector<ColumnLine> lay_out_columns(const PrintPage& page, bool with_page_counts) {
     std::vector<ColumnLine> out;
     ColumnLine current;
     for (const PrintLine& line : page.lines) {
-        for (const PrintItem& item : line.items) {
+        current.heading = current.heading || line.heading;
+        std::size_t items = line.items.size();
+        if (!with_page_counts && line.page_count_from >= 0)
+            items = std::min(items, static_cast<std::size_t>(line.page_count_from));
+        for (std::size_t i = 0; i < items; ++i) {
+            const PrintItem& item = line.items[i];
             std::visit(
                 [&](const auto& it) {
                     using T = std::decay_t<decltype(it)>;
@@ -51,6 +57,8 @@ std::vector<ColumnLine> lay_out_columns(const PrintPage& page) {
                 },
                 item);
         }
+        if (!with_page_counts && line.page_count_from >= 0)
+            while (!current.text.empty() && current.text.back() == ' ') current.text.pop_back();
         if (line.line_break) {
             out.push_back(std::move(current));
             current = {};

@@ -12,6 +12,7 @@ namespace clearance {
 struct ColumnLine {
     std::string text;
     bool tabulated = false;
+    bool heading = false;  // repeated on a continuation sheet (PrintLine::heading)
 };
 
 // A word of a column line: a run of characters without blanks and the column (0-based, counted in
@@ -24,7 +25,9 @@ struct ColumnWord {
 // Lays a document page out one character a column: zones every 14 columns, Tab(n) at column n.
 // This is the one layout of every form of a document; the text form prints it as it is, the PDF
 // and the printer put each word at the position of its column.
-std::vector<ColumnLine> lay_out_columns(const PrintPage& page);
+// Without page counts the items that state the document's own page count are left out, for a
+// printout that heads every sheet with its own page number.
+std::vector<ColumnLine> lay_out_columns(const PrintPage& page, bool with_page_counts = true);
 
 // The words of a line with their columns.
 std::vector<ColumnWord> column_words(const std::string& line);

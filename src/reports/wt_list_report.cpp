@@ -24,12 +24,14 @@ std::optional<PrintDocument> print_wt_list(const Session& s, Ui& ui) {
         b.text("    Replicate        : ").number(ds.repl).end();
         b.text(rule).end();
         b.empty_line();
-        b.text("                       WT List of TTSC-analysis          page  " + std::to_string(p) + " of " +
-               std::to_string(pages))
+        // The page count is the list's own; a PDF heads each sheet with it already.
+        b.text("                       WT List of TTSC-analysis")
+            .page_count()
+            .text("          page  " + std::to_string(p) + " of " + std::to_string(pages))
             .end();
         b.text(rule).end();
         b.empty_line();
-        b.tab(16).text("MRL").text("           WT").text("             ZEV ").end();
+        b.tab(16).text("MRL").text("           WT").text("             ZEV ").end_heading();
         b.empty_line();
         const int first = wt_list_entries_per_page * (p - 1) + 1;
         for (int k = first; k < first + wt_list_entries_per_page && k <= n; ++k) {

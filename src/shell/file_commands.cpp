@@ -39,6 +39,9 @@ ReadResult open_dataset_file(Session& session, Ui& ui, const std::string& path, 
         session.entry.new_dataset_unsaved = 0;
         session.settings.tmax = default_tmax(session.dataset.max_time);
         session.settings.scale_cmax = default_scale_cmax(session.dataset.max_log_conc);
+        // The file itself does not say in what unit its times are; this run may know it.
+        const auto known = session.units_of_files.find(session.dataset.data_path);
+        session.units = known == session.units_of_files.end() ? DataUnits{} : known->second;
     } else {
         ui.message("file does not exist", "program message", MessageIcon::question);
         // The box says what it always said; the status line says why, so a cut file ("the file
@@ -68,6 +71,9 @@ bool write_to(Session& s, Ui& ui, const std::string& path, Writer writer) {
         return false;
     }
     take_saved_file(s.dataset, path);
+    // The data are the same under the new name, and so are their units.
+    if (s.units.time != StudyTimeUnit::not_recorded || !s.units.concentration.empty())
+        s.units_of_files[s.dataset.data_path] = s.units;
     s.entry.new_dataset_pending = 0;
     s.entry.new_dataset_unsaved = 0;
     s.entry.editor_from_entry = 0;

@@ -1,5 +1,6 @@
 #include "shell/study_report_commands.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "model/recording_ui.h"
@@ -8,6 +9,7 @@
 #include "reports/document_titles.h"
 #include "reports/result_words.h"
 #include "reports/total_analysis_report.h"
+#include "shell/analysis_choices.h"
 #include "shell/analysis_commands.h"
 #include "views/main_plot.h"
 #include "views/plot_window_plot.h"
@@ -30,14 +32,14 @@ std::string last_message(const RecordingUi& ui) {
 }
 
 // The words of a run, from the outcome the command stored in the session.
-std::string words_of_run(const std::string& method, const Session& s) {
+std::string words_of_run(const std::string& method, const Session& s, StudyTimeUnit unit) {
     const Outcome& o = s.outcome;
     std::vector<int> animals;
     if (o.kind == OutcomeKind::no_safe_time)
         for (int a = 1; a <= s.dataset.ntot; ++a)
             if (s.ttsc.safe_time_at_mrl(a) == 0) animals.push_back(a);
     const double last_unsafe = o.kind == OutcomeKind::unsafe_to_end ? o.value : s.scpm.scpm_last_unsafe_time;
-    return result_in_words(method, o.value, o.kind, o.message, last_unsafe, s.settings.tmax, animals);
+    return result_in_words(method, o.value, o.kind, o.message, last_unsafe, s.settings.tmax, animals, unit);
 }
 
 // An excluded animal keeps a slope of 0, and the fits say why, also when they were made by an
@@ -60,7 +62,8 @@ Picture recorded_picture(std::shared_ptr<RecordingCanvas> drawing, double width,
 
 }  // namespace
 
-StudyReport run_study(const Session& loaded, const std::string& path, std::time_t now) {
+StudyReport run_study(const Session& loaded, const std::string& path, std::time_t now,
+                      const StudyReportOptions& options) {
     if (now == 0) now = std::time(nullptr);
     StudyReport rep;
     auto keep = [&rep](const Session& from) {
@@ -74,8 +77,12 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
     if (in.sha256.empty()) in.sha256 = "(the file could not be read)";
     in.program = program_name_and_version();
     in.run_time = run_time_text(now);
+    in.units = loaded.units;
+    if (options.time_unit) in.units.time = *options.time_unit;
+    in.milking_interval = options.milking_interval;
     const std::string variant = std::string(loaded.controls.lognormal_checked ? "lognormal" : "normal") + ", " +
                                 (loaded.controls.monotonic_checked ? "monotonic" : "not monotonic");
+    const std::string monotonic_only = loaded.controls.monotonic_checked ? "monotonic" : "not monotonic";
 
     struct Command {
         const char* name;
@@ -87,19 +94,23 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
         RecordingUi ui;
         ui.set_keep_progress_history(false);
         m.run(*s, ui);
-        in.results.push_back({m.name, m.name == std::string("SCPM") ? std::string(loaded.controls.monotonic_checked
-                                                                                      ? "monotonic"
-                                                                                      : "not monotonic")
-                                                                      : variant,
-                              words_of_run(m.name, *s)});
+        const std::string name = m.name;
+        // SCLR reads neither check box, so it is named without them.
+        in.results.push_back({name, name == "SCPM" ? monotonic_only : name == "SCLR" ? std::string() : variant,
+                              words_of_run(name, *s, in.units.time), s});
         if (!s->outcome.ran()) continue;
         auto main = std::make_shared<RecordingCanvas>();
         draw_main_plot(*s, *main, ui);
         rep.pictures.emplace_back(std::string("Main results plot after ") + m.name,
                                   recorded_picture(main, main_plot_width, main_plot_height, palette::light_grey));
-        if (m.name != std::string("SCLR")) continue;
+        if (name != "SCLR") continue;
         in.sclr_run = s;
         in.excluded = exclusions_of_run(*s);
+        for (int a = 0; a <= s->dataset.ntot; ++a) {
+            const std::optional<double> d = a > 0 ? fit_deviance(s->sclr, a) : std::nullopt;
+            in.sclr_deviance.push_back(d.value_or(std::nan("")));
+            in.deviances_known = in.deviances_known || d.has_value();
+        }
         RecordingUi plot_ui;
         if (choose_total_plot(*s, plot_ui)) {
             auto curves = std::make_shared<RecordingCanvas>();
@@ -115,20 +126,48 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
     RecordingUi ui;
     ui.set_keep_progress_history(false);
     total_analysis_command(*total, ui);
-    if (total->shell.total_done == 1) in.total_table = print_total_analysis(*total, ui);
+    if (total->shell.total_done == 1) {
+        in.total_table = print_total_analysis(*total, ui);
+        in.total_run = total;
+    }
     if (!in.total_table) in.total_refusal = last_message(ui);
+
+    // The same table under each other choice of the fits and the factor.
+    if (in.total_run)
+        for (const AnalysisChoice& choice : other_analysis_choices(loaded)) {
+            Session* other = keep(loaded);
+            choice.apply(*other);
+            RecordingUi other_ui;
+            other_ui.set_keep_progress_history(false);
+            total_analysis_command(*other, other_ui);
+            in.sensitivity.push_back({choice.label, other, other->shell.total_done == 1 ? "" : last_message(other_ui)});
+            // Classic fits judged against the maximum the default fits reach.
+            if (other->shell.total_done == 1 && fits_reach_the_maximum(*total) && !fits_reach_the_maximum(*other))
+                for (int a = 1; a <= loaded.dataset.ntot; ++a) {
+                    const std::optional<double> ml = fit_deviance(total->sclr, a);
+                    const std::optional<double> classic = fit_deviance(other->sclr, a);
+                    if (ml && classic && *classic - *ml > 1) in.fit_shortfalls.push_back({a, *classic, *ml});
+                }
+        }
     return rep;
 }
 
 std::vector<PrintDocument> study_report_pages(const StudyReport& r) {
-    return {study_identity_page(r.input),   study_total_page(r.input),
-            study_results_page(r.input),    study_sclr_fits_page(r.input),
-            study_data_listing(r.input.loaded->dataset), about_these_results_page()};
+    return {study_identity_page(r.input),
+            study_total_page(r.input),
+            study_results_page(r.input),
+            study_safe_times_pages(r.input),
+            study_scpm_page(r.input),
+            study_sclr_fits_page(r.input),
+            study_sensitivity_page(r.input),
+            study_data_listing(r.input.loaded->dataset, r.input.units.time),
+            about_these_results_page()};
 }
 
-RenderedFile render_study_report(const Session& loaded, const std::string& path, std::time_t now) {
+RenderedFile render_study_report(const Session& loaded, const std::string& path, std::time_t now,
+                                 const StudyReportOptions& options) {
     if (now == 0) now = std::time(nullptr);
-    const StudyReport report = run_study(loaded, path, now);
+    const StudyReport report = run_study(loaded, path, now, options);
     const std::vector<PrintDocument> pages = study_report_pages(report);
     PdfBook book({study_report_title, report.input.file_name, now});
     // Identity, table and results first, then the plots, then the details behind them.

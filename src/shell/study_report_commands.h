@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,15 @@ namespace clearance {
 // the LOQ marked and "About these results". The loaded session is left as it was.
 //
 // path is the dataset file the session was read from; its bytes give the SHA-256.
-RenderedFile render_study_report(const Session& loaded, const std::string& path, std::time_t now = 0);
+// What the user said about the study beyond the file: the unit of its times when the session does
+// not know it (or to correct it), and the hours between milkings for the withdrawal period.
+struct StudyReportOptions {
+    std::optional<StudyTimeUnit> time_unit;
+    std::optional<double> milking_interval;
+};
+
+RenderedFile render_study_report(const Session& loaded, const std::string& path, std::time_t now = 0,
+                                 const StudyReportOptions& options = {});
 
 // The input of the report's text pages, and its pictures in order with their captions, as
 // render_study_report makes them; the text form of the report prints only the pages.
@@ -29,7 +38,8 @@ struct StudyReport {
     std::vector<std::pair<std::string, Picture>> pictures;
     std::vector<std::unique_ptr<Session>> runs;  // the sessions the input points into
 };
-StudyReport run_study(const Session& loaded, const std::string& path, std::time_t now);
+StudyReport run_study(const Session& loaded, const std::string& path, std::time_t now,
+                      const StudyReportOptions& options = {});
 
 // The pages of the report without its pictures, in order.
 std::vector<PrintDocument> study_report_pages(const StudyReport& report);
