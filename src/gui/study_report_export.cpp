@@ -32,7 +32,9 @@ bool save_study_report(const Session& session, QWidget* parent, Ui& ui) {
     QString path = ask_file(parent, QDir(folder).filePath(data.completeBaseName() + QStringLiteral(" study report.pdf")));
     if (path.isEmpty()) return false;
     if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
-    const RenderedFile pdf = render_study_report(session, session.dataset.data_path);
+    const std::optional<StudyReportOptions> options = ask_study_report_options(session, ui);
+    if (!options) return false;
+    const RenderedFile pdf = render_study_report(session, session.dataset.data_path, 0, *options);
     const ReplaceResult written = pdf.ok ? replace_file(path.toStdString(), pdf.bytes) : ReplaceResult{false, pdf.reason};
     if (written.ok) return true;
     ui.message("the study report could not be written to " + path.toStdString() + " (" + written.reason + ")",

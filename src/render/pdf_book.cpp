@@ -21,24 +21,24 @@ constexpr double page_width = PdfBook::page_width;
 constexpr double page_height = PdfBook::page_height;
 constexpr double left_margin = PdfBook::left_margin;
 constexpr double right_margin = PdfBook::right_margin;
-constexpr double header_baseline = 36.0;
-constexpr double header_rule = 42.0;
-constexpr double body_top = 58.0;
-constexpr double body_bottom = page_height - 42.5;
+constexpr double header_baseline = PdfBook::header_baseline;
+constexpr double header_rule = PdfBook::header_rule;
+constexpr double body_top = PdfBook::body_top;
+constexpr double body_bottom = PdfBook::body_bottom;
 constexpr double body_width = PdfBook::printable_width;
 
 constexpr double document_points = 10.0;
 constexpr double least_document_points = 7.0;
-constexpr double header_points = 8.0;
-constexpr double caption_points = 11.0;
+constexpr double header_points = PdfBook::header_points;
+constexpr double caption_points = PdfBook::caption_points;
 // Line spacing as a share of the font size.
 constexpr double line_spacing = 1.25;
 
 // Documents are set in character columns, so their type is of equal widths: the words sit at their
 // columns either way, and the text reads as evenly as the text form. Headers and captions are in
 // the sans-serif face.
-const char* const document_face = "monospace";
-const char* const label_face = "sans-serif";
+const char* const document_face = PdfBook::document_face;
+const char* const label_face = PdfBook::label_face;
 
 void use_font(cairo_t* cr, double points, bool bold = false, const char* face = label_face) {
     cairo_select_font_face(cr, face, CAIRO_FONT_SLANT_NORMAL, bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -129,6 +129,7 @@ struct Sheet {
     const Picture* picture = nullptr;
     const std::string* caption = nullptr;
     const void* image = nullptr;
+    int part = -1;
 };
 
 struct DocumentFont {
@@ -136,8 +137,17 @@ struct DocumentFont {
     double column = 6.0;
 };
 
+double lines_per_sheet_at(double points) { return std::floor((body_bottom - body_top) / (points * line_spacing) + 1e-9); }
+
+// The lines a page takes at a font size whose column count is `columns`, wrapped lines counted.
+std::size_t wrapped_count(const std::vector<ColumnLine>& lines, std::size_t columns) {
+    std::size_t n = 0;
+    for (const ColumnLine& line : lines) n += wrapped(line.text, columns).size();
+    return n;
+}
+
 // The font size and column width of a document: the widest character of its words sets the
-// column, and the widest table row the size.
+// column, and the widest table row and the longest page, wrapped lines counted, the size.
 DocumentFont document_font(cairo_t* cr, const std::vector<std::vector<ColumnLine>>& pages) {
     use_font(cr, document_points, false, document_face);
     double per_char = advance(cr, "0");
@@ -150,6 +160,9 @@ DocumentFont document_font(cairo_t* cr, const std::vector<std::vector<ColumnLine
             }
         }
     const double per_char_per_point = per_char / document_points;
+    auto columns_at = [&](double points) {
+        return static_cast<std::size_t>(std::floor(body_width / (points * per_char_per_point) + 1e-9));
+    };
     // A row too wide even for the least size wraps instead, and does not shrink the rest.
     const double most_columns = body_width / (least_document_points * per_char_per_point);
     std::size_t widest_table_row = 0;
@@ -158,102 +171,134 @@ DocumentFont document_font(cairo_t* cr, const std::vector<std::vector<ColumnLine
             const std::size_t n = column_count(trimmed_right(line.text));
             if (line.tabulated && static_cast<double>(n) <= most_columns) widest_table_row = std::max(widest_table_row, n);
         }
-    // A page of the document stays one sheet where a smaller size allows it, so the document's
-    // own page numbers ("page 1 of 2") stay those of the sheets; a page too long for that runs on.
-    const double most_lines = (body_bottom - body_top) / (least_document_points * line_spacing);
-    std::size_t longest_page = 0;
-    for (const auto& lines : pages)
-        if (static_cast<double>(lines.size()) <= most_lines) longest_page = std::max(longest_page, lines.size());
     DocumentFont f;
     if (widest_table_row > 0)
         f.points = std::min(f.points, body_width / (static_cast<double>(widest_table_row) * per_char_per_point));
-    if (longest_page > 0)
-        f.points = std::min(f.points, (body_bottom - body_top) / (static_cast<double>(longest_page) * line_spacing));
     f.points = std::clamp(f.points, least_document_points, document_points);
+    // A page of the document stays one sheet where a smaller size allows it, also when long header
+    // texts wrap onto more lines, so the document's own pages are those of the sheets; a page too
+    // long even for the least size runs on and leaves the others their size.
+    std::vector<const std::vector<ColumnLine>*> fitting;
+    for (const auto& lines : pages)
+        if (static_cast<double>(wrapped_count(lines, columns_at(least_document_points))) <=
+            lines_per_sheet_at(least_document_points))
+            fitting.push_back(&lines);
+    auto all_fit = [&](double points) {
+        for (const auto* lines : fitting)
+            if (static_cast<double>(wrapped_count(*lines, columns_at(points))) > lines_per_sheet_at(points)) return false;
+        return true;
+    };
+    while (f.points > least_document_points && !all_fit(f.points))
+        f.points = std::max(least_document_points, f.points - 0.25);
     f.column = f.points * per_char_per_point;
     return f;
 }
 
-void lay_out_document(cairo_t* cr, const PrintDocument& doc, std::vector<Sheet>& sheets) {
+void lay_out_document(cairo_t* cr, const PrintDocument& doc, int part, std::vector<Sheet>& sheets) {
     std::vector<std::vector<ColumnLine>> pages;
-    for (const PrintPage& page : doc.pages) pages.push_back(lay_out_columns(page));
+    // Each sheet is headed by its page number, so the document's own page counts are left out.
+    for (const PrintPage& page : doc.pages) pages.push_back(lay_out_columns(page, false));
     const DocumentFont font = document_font(cr, pages);
     const std::size_t columns = static_cast<std::size_t>(std::floor(body_width / font.column + 1e-9));
-    const std::size_t lines_per_sheet =
-        std::max<std::size_t>(1, static_cast<std::size_t>(std::floor((body_bottom - body_top) / (font.points * line_spacing))));
+    const std::size_t lines_per_sheet = std::max<std::size_t>(1, static_cast<std::size_t>(lines_per_sheet_at(font.points)));
     for (const auto& lines : pages) {
         Sheet sheet;
         sheet.points = font.points;
         sheet.column = font.column;
+        sheet.part = part;
         sheets.push_back(sheet);
-        for (const ColumnLine& line : lines)
-            for (std::string& piece : wrapped(line.text, columns)) {
-                if (sheets.back().lines.size() >= lines_per_sheet) sheets.push_back(sheet);
+        // The latest run of heading lines (only empty lines between them), repeated at the top of
+        // a continuation sheet so that its rows keep their column titles and animal.
+        std::vector<std::string> headings;
+        bool in_heading_run = false;
+        for (const ColumnLine& line : lines) {
+            const bool blank = trimmed_right(line.text).empty();
+            std::vector<std::string> pieces = wrapped(line.text, columns);
+            if (line.heading) {
+                if (!in_heading_run) headings.clear();
+                headings.insert(headings.end(), pieces.begin(), pieces.end());
+                in_heading_run = true;
+            } else if (!blank) {
+                in_heading_run = false;
+            }
+            for (std::string& piece : pieces) {
+                if (sheets.back().lines.size() >= lines_per_sheet) {
+                    sheets.push_back(sheet);
+                    // Headings taking a third of the sheet would leave little room for the rows.
+                    if (!line.heading && headings.size() <= lines_per_sheet / 3)
+                        for (const std::string& h : headings) sheets.back().lines.push_back(h);
+                }
                 sheets.back().lines.push_back(std::move(piece));
             }
+        }
     }
 }
 
-void draw_header(cairo_t* cr, const DocumentInfo& info, int number, int count) {
+struct HeaderText {
+    std::string left, right;
+    double left_points = header_points;
+};
+
+HeaderText header_text(cairo_t* cr, const DocumentInfo& info, int number, int count) {
+    HeaderText h;
     use_font(cr, header_points);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    const std::string right = "page " + std::to_string(number) + " of " + std::to_string(count);
-    const double right_width = advance(cr, right);
-    std::string left = drawable_text(info.title);
-    if (!info.file_name.empty()) left += (left.empty() ? "" : "  -  ") + drawable_text(info.file_name);
+    h.right = "page " + std::to_string(number) + " of " + std::to_string(count);
+    const double right_width = advance(cr, h.right);
+    h.left = drawable_text(info.title);
+    if (!info.file_name.empty()) h.left += (h.left.empty() ? "" : "  -  ") + drawable_text(info.file_name);
     // A long file name gives way: the left text is shrunk to leave the page number room.
     const double room = body_width - right_width - 12;
-    const double left_width = advance(cr, left);
-    cairo_save(cr);
-    if (left_width > room && left_width > 0) use_font(cr, header_points * room / left_width);
+    const double left_width = advance(cr, h.left);
+    if (left_width > room && left_width > 0) h.left_points = header_points * room / left_width;
+    return h;
+}
+
+void draw_header(cairo_t* cr, const HeaderText& h) {
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    use_font(cr, h.left_points);
     cairo_move_to(cr, left_margin, header_baseline);
-    cairo_show_text(cr, left.c_str());
-    cairo_restore(cr);
+    cairo_show_text(cr, h.left.c_str());
     use_font(cr, header_points);
-    cairo_move_to(cr, page_width - right_margin - right_width, header_baseline);
-    cairo_show_text(cr, right.c_str());
+    cairo_move_to(cr, page_width - right_margin - advance(cr, h.right), header_baseline);
+    cairo_show_text(cr, h.right.c_str());
     cairo_set_line_width(cr, 0.5);
     cairo_move_to(cr, left_margin, header_rule);
     cairo_line_to(cr, page_width - right_margin, header_rule);
     cairo_stroke(cr);
 }
 
-void draw_lines(cairo_t* cr, const Sheet& sheet) {
+// The words of a sheet's lines where they are drawn: each at its column, on its line's baseline.
+std::vector<PageWord> placed_words(cairo_t* cr, const Sheet& sheet) {
     use_font(cr, sheet.points, false, document_face);
     cairo_font_extents_t fe;
     cairo_font_extents(cr, &fe);
-    cairo_set_source_rgb(cr, 0, 0, 0);
+    std::vector<PageWord> out;
     double top = body_top;
     for (const std::string& line : sheet.lines) {
         for (const ColumnWord& w : column_words(line)) {
-            const std::string t = drawable_text(w.text);
+            std::string t = drawable_text(w.text);
             if (t.empty()) continue;
-            cairo_move_to(cr, left_margin + w.column * sheet.column, top + fe.ascent);
-            cairo_show_text(cr, t.c_str());
+            out.push_back({left_margin + w.column * sheet.column, top + fe.ascent, std::move(t)});
         }
         top += sheet.points * line_spacing;
+    }
+    return out;
+}
+
+void draw_words(cairo_t* cr, const PagePlan& plan) {
+    use_font(cr, plan.points, false, document_face);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (const PageWord& w : plan.words) {
+        cairo_move_to(cr, w.x, w.baseline);
+        cairo_show_text(cr, w.text.c_str());
     }
     cairo_new_path(cr);
 }
 
-// The area left for a picture under its caption, and the caption drawn.
-double draw_caption(cairo_t* cr, const std::string* caption) {
-    if (!caption || caption->empty()) return body_top;
-    use_font(cr, caption_points, true);
-    cairo_font_extents_t fe;
-    cairo_font_extents(cr, &fe);
-    cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_move_to(cr, left_margin, body_top + fe.ascent);
-    cairo_show_text(cr, drawable_text(*caption).c_str());
-    return body_top + caption_points * 2;
-}
-
-void draw_picture(cairo_t* cr, const Picture& picture, double top) {
-    const double w = picture.width / 20, h = picture.height / 20;  // points
-    const double scale = std::min(body_width / w, (body_bottom - top) / h);
+void draw_picture(cairo_t* cr, const Picture& picture, const PageArea& area) {
     cairo_save(cr);
-    cairo_translate(cr, left_margin, top);
-    cairo_scale(cr, scale / 20, scale / 20);
+    cairo_translate(cr, area.x, area.y);
+    cairo_scale(cr, area.width / picture.width, area.height / picture.height);
     cairo_rectangle(cr, 0, 0, picture.width, picture.height);
     cairo_clip(cr);
     CairoCanvas canvas(cr, palette::black);
@@ -298,6 +343,95 @@ void PdfBook::add_image(const unsigned char* pixels, int width, int height, int 
     parts_.push_back(std::move(part));
 }
 
+namespace {
+
+void unhinted(cairo_t* cr) {
+    // Metrics unhinted, so positions measured here are those of the file.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+    cairo_set_font_options(cr, options);
+    cairo_font_options_destroy(options);
+}
+
+cairo_status_t discard(void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; }
+
+}  // namespace
+
+std::vector<PagePlan> PdfBook::plan_with(void* context) const {
+    auto* cr = static_cast<cairo_t*>(context);
+    std::vector<Sheet> sheets;
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const Part& part = *parts_[i];
+        const int index = static_cast<int>(i);
+        if (const auto* doc = std::get_if<PrintDocument>(&part.content)) {
+            lay_out_document(cr, *doc, index, sheets);
+        } else if (const auto* picture = std::get_if<Picture>(&part.content)) {
+            Sheet s;
+            s.picture = picture;
+            s.caption = &part.caption;
+            s.part = index;
+            sheets.push_back(s);
+        } else {
+            Sheet s;
+            s.image = &std::get<Part::Image>(part.content);
+            s.caption = &part.caption;
+            s.part = index;
+            sheets.push_back(s);
+        }
+    }
+    // An empty document still gives a page that says what it is.
+    if (sheets.empty()) sheets.emplace_back();
+
+    std::vector<PagePlan> plans;
+    const int count = static_cast<int>(sheets.size());
+    for (int i = 0; i < count; ++i) {
+        const Sheet& sheet = sheets[static_cast<std::size_t>(i)];
+        PagePlan p;
+        const HeaderText h = header_text(cr, info_, i + 1, count);
+        p.header_left = h.left;
+        p.header_right = h.right;
+        p.header_left_points = h.left_points;
+        p.part = sheet.part;
+        p.points = sheet.points;
+        if (sheet.picture || sheet.image) {
+            p.kind = sheet.picture ? PagePlan::Kind::picture : PagePlan::Kind::image;
+            double top = body_top;
+            if (sheet.caption && !sheet.caption->empty()) {
+                p.caption = drawable_text(*sheet.caption);
+                top = body_top + caption_points * 2;
+            }
+            double w = 0, h2 = 0;
+            if (sheet.picture) {
+                w = sheet.picture->width / 20;
+                h2 = sheet.picture->height / 20;
+            } else {
+                const auto* image = static_cast<const Part::Image*>(sheet.image);
+                w = image->width;
+                h2 = image->height;
+            }
+            if (w > 0 && h2 > 0) {
+                const double scale = std::min(body_width / w, (body_bottom - top) / h2);
+                p.area = {left_margin, top, w * scale, h2 * scale};
+            }
+        } else {
+            p.words = placed_words(cr, sheet);
+        }
+        plans.push_back(std::move(p));
+    }
+    return plans;
+}
+
+std::vector<PagePlan> PdfBook::plan() const {
+    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(discard, nullptr, page_width, page_height);
+    cairo_t* cr = cairo_create(surface);
+    unhinted(cr);
+    std::vector<PagePlan> plans = plan_with(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return plans;
+}
+
 RenderedFile PdfBook::render() const {
     std::string bytes;
     cairo_surface_t* surface =
@@ -310,53 +444,42 @@ RenderedFile PdfBook::render() const {
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATE_DATE,
                                    render_detail::iso_time_utc(info_.created).c_str());
     cairo_t* cr = cairo_create(surface);
-    // Metrics unhinted, so positions measured here are those of the file.
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    cairo_set_font_options(cr, options);
-    cairo_font_options_destroy(options);
+    unhinted(cr);
 
-    std::vector<Sheet> sheets;
-    for (const auto& part : parts_) {
-        if (const auto* doc = std::get_if<PrintDocument>(&part->content)) {
-            lay_out_document(cr, *doc, sheets);
-        } else if (const auto* picture = std::get_if<Picture>(&part->content)) {
-            Sheet s;
-            s.picture = picture;
-            s.caption = &part->caption;
-            sheets.push_back(s);
+    for (const PagePlan& p : plan_with(cr)) {
+        HeaderText h;
+        h.left = p.header_left;
+        h.right = p.header_right;
+        h.left_points = p.header_left_points;
+        draw_header(cr, h);
+        if (p.kind == PagePlan::Kind::text) {
+            draw_words(cr, p);
         } else {
-            Sheet s;
-            s.image = &std::get<Part::Image>(part->content);
-            sheets.push_back(s);
-        }
-    }
-    // An empty document still gives a page that says what it is.
-    if (sheets.empty()) sheets.emplace_back();
-
-    const int count = static_cast<int>(sheets.size());
-    for (int i = 0; i < count; ++i) {
-        const Sheet& sheet = sheets[static_cast<std::size_t>(i)];
-        draw_header(cr, info_, i + 1, count);
-        if (sheet.picture) {
-            if (sheet.picture->draw && sheet.picture->width > 0 && sheet.picture->height > 0)
-                draw_picture(cr, *sheet.picture, draw_caption(cr, sheet.caption));
-        } else if (sheet.image) {
-            const auto* image = static_cast<const Part::Image*>(sheet.image);
-            cairo_surface_t* source = cairo_image_surface_create_for_data(
-                const_cast<unsigned char*>(image->pixels.data()), CAIRO_FORMAT_ARGB32, image->width, image->height,
-                image->stride);
-            const double scale = std::min(body_width / image->width, (body_bottom - body_top) / image->height);
-            cairo_save(cr);
-            cairo_translate(cr, left_margin, body_top);
-            cairo_scale(cr, scale, scale);
-            cairo_set_source_surface(cr, source, 0, 0);
-            cairo_paint(cr);
-            cairo_restore(cr);
-            cairo_surface_destroy(source);
-        } else {
-            draw_lines(cr, sheet);
+            if (!p.caption.empty()) {
+                use_font(cr, caption_points, true);
+                cairo_font_extents_t fe;
+                cairo_font_extents(cr, &fe);
+                cairo_set_source_rgb(cr, 0, 0, 0);
+                cairo_move_to(cr, left_margin, body_top + fe.ascent);
+                cairo_show_text(cr, p.caption.c_str());
+            }
+            const Part& part = *parts_[static_cast<std::size_t>(p.part)];
+            if (const auto* picture = std::get_if<Picture>(&part.content)) {
+                if (picture->draw && p.area.width > 0) draw_picture(cr, *picture, p.area);
+            } else if (const auto* image = std::get_if<Part::Image>(&part.content)) {
+                if (p.area.width > 0) {
+                    cairo_surface_t* source = cairo_image_surface_create_for_data(
+                        const_cast<unsigned char*>(image->pixels.data()), CAIRO_FORMAT_ARGB32, image->width,
+                        image->height, image->stride);
+                    cairo_save(cr);
+                    cairo_translate(cr, p.area.x, p.area.y);
+                    cairo_scale(cr, p.area.width / image->width, p.area.height / image->height);
+                    cairo_set_source_surface(cr, source, 0, 0);
+                    cairo_paint(cr);
+                    cairo_restore(cr);
+                    cairo_surface_destroy(source);
+                }
+            }
         }
         cairo_show_page(cr);
     }

@@ -10,6 +10,31 @@
 
 namespace clearance {
 
+// A word of a laid-out sheet: where its baseline starts, in points from the sheet's top left.
+struct PageWord {
+    double x = 0;
+    double baseline = 0;
+    std::string text;
+};
+
+struct PageArea {
+    double x = 0, y = 0, width = 0, height = 0;  // points
+};
+
+// One sheet as the book lays it out, for any device that draws it: the PDF here, a real printer.
+struct PagePlan {
+    enum class Kind { text, picture, image };
+    Kind kind = Kind::text;
+    std::string header_left;   // "WT list of the TTSC analysis  -  study.zev"
+    std::string header_right;  // "page 2 of 3"
+    double header_left_points = 8;  // smaller than the header's size when the title is long
+    double points = 10;             // the size of the words' type
+    std::vector<PageWord> words;
+    int part = -1;        // which added document, picture or image the sheet shows
+    std::string caption;  // above a picture
+    PageArea area;        // where the picture or image goes
+};
+
 // A PDF of A4 pages made of printed documents and pictures, in the order they are added.
 //
 // Documents are laid out in character columns exactly as their text form prints them, and each
@@ -30,6 +55,16 @@ public:
     static constexpr double left_margin = 56.7;
     static constexpr double right_margin = 42.5;
     static constexpr double printable_width = page_width - left_margin - right_margin;
+    // The header band: its baseline and rule; the body between body_top and body_bottom.
+    static constexpr double header_baseline = 36.0;
+    static constexpr double header_rule = 42.0;
+    static constexpr double body_top = 58.0;
+    static constexpr double body_bottom = page_height - 42.5;
+    static constexpr double header_points = 8.0;
+    static constexpr double caption_points = 11.0;
+    // Documents are set in type of equal widths, headers and captions in the sans-serif face.
+    static constexpr const char* document_face = "monospace";
+    static constexpr const char* label_face = "sans-serif";
 
     explicit PdfBook(DocumentInfo info);
     ~PdfBook();
@@ -47,7 +82,11 @@ public:
     // The whole PDF file.
     RenderedFile render() const;
 
+    // The sheets as render() lays them out, for drawing them on another device.
+    std::vector<PagePlan> plan() const;
+
 private:
+    std::vector<PagePlan> plan_with(void* cairo_context) const;
     struct Part;
     DocumentInfo info_;
     std::vector<std::unique_ptr<Part>> parts_;

@@ -8,8 +8,10 @@
 #include "render/pdf_book.h"
 #include "reports/document_titles.h"
 #include "reports/result_words.h"
+#include "reports/time_words.h"
 #include "reports/total_analysis_report.h"
 #include "shell/analysis_choices.h"
+#include "text/number_reader.h"
 #include "shell/analysis_commands.h"
 #include "views/main_plot.h"
 #include "views/plot_window_plot.h"
@@ -51,6 +53,25 @@ std::vector<StudyExclusion> exclusions_of_run(const Session& s) {
     return out;
 }
 
+std::string time_axis_title(StudyTimeUnit unit) { return "time after the last treatment" + unit_suffix(unit); }
+
+std::string concentration_axis_title(const DataUnits& units) {
+    return "concentration" + (units.concentration.empty() ? std::string() : " (" + units.concentration + ")") +
+           ", log scale";
+}
+
+// The report's main plots carry axis titles with their units: the concentration's above the scale,
+// the time's in a band under the plot.
+constexpr double axis_title_band = 300;
+
+void draw_axis_titles(RecordingCanvas& c, const DataUnits& units) {
+    c.set_colour(Canvas::foreground);
+    c.move_to(60, 40);
+    c.text(concentration_axis_title(units));
+    c.move_to(2200, main_plot_height + 20);
+    c.text(time_axis_title(units.time));
+}
+
 Picture recorded_picture(std::shared_ptr<RecordingCanvas> drawing, double width, double height, int background) {
     Picture p;
     p.width = width;
@@ -61,6 +82,39 @@ Picture recorded_picture(std::shared_ptr<RecordingCanvas> drawing, double width,
 }
 
 }  // namespace
+
+std::optional<StudyReportOptions> ask_study_report_options(const Session& s, Ui& ui) {
+    const std::string title = "study report (PDF)...";
+    StudyReportOptions o;
+    if (s.units.time == StudyTimeUnit::not_recorded) {
+        for (;;) {
+            const std::string answer =
+                ui.input("unit of the times in this file (the file does not record it): hours, milkings or not recorded",
+                         title, "not recorded");
+            if (answer.empty()) return std::nullopt;
+            if (answer == "hours" || answer == "h") {
+                o.time_unit = StudyTimeUnit::hours;
+            } else if (answer == "milkings" || answer == "milking") {
+                o.time_unit = StudyTimeUnit::milkings;
+            } else if (answer != "not recorded") {
+                ui.message("answer hours, milkings or not recorded!!!", program_message, MessageIcon::question);
+                continue;
+            }
+            break;
+        }
+    }
+    for (;;) {
+        const std::string answer =
+            ui.input("hours between milkings (leave empty to read them from the spacing of the sampling times)", title, "");
+        if (answer.empty()) return o;
+        const ParsedNumber h = parse_number_checked(answer);
+        if (h.found && h.finite && h.value > 0) {
+            o.milking_interval = h.value;
+            return o;
+        }
+        ui.message("hours between milkings must be >0!!!", program_message, MessageIcon::question);
+    }
+}
 
 StudyReport run_study(const Session& loaded, const std::string& path, std::time_t now,
                       const StudyReportOptions& options) {
@@ -100,9 +154,11 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
                               words_of_run(name, *s, in.units.time), s});
         if (!s->outcome.ran()) continue;
         auto main = std::make_shared<RecordingCanvas>();
-        draw_main_plot(*s, *main, ui);
+        draw_main_plot(*s, *main, ui, MainPlotLook{false});
+        draw_axis_titles(*main, in.units);
         rep.pictures.emplace_back(std::string("Main results plot after ") + m.name,
-                                  recorded_picture(main, main_plot_width, main_plot_height, palette::light_grey));
+                                  recorded_picture(main, main_plot_width, main_plot_height + axis_title_band,
+                                                   palette::light_grey));
         if (name != "SCLR") continue;
         in.sclr_run = s;
         in.excluded = exclusions_of_run(*s);
@@ -115,6 +171,9 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
         if (choose_total_plot(*s, plot_ui)) {
             auto curves = std::make_shared<RecordingCanvas>();
             curves->set_font(8.25, true);
+            // The plot window's free axis texts carry the units on the report's picture.
+            s->shell.text_x_axis = "time" + unit_suffix(in.units.time);
+            s->shell.text_y_axis = concentration_axis_title(in.units);
             draw_plot_window(*s, *curves, plot_ui);
             draw_plot_window_captions(*s, *curves);
             rep.pictures.emplace_back("SCLR: the data, the fitted mean curve and the tolerance limit",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/session.h"
+#include "model/ui.h"
 #include "render/picture_file.h"
 #include "reports/study_report.h"
 
@@ -27,6 +28,11 @@ struct StudyReportOptions {
     std::optional<StudyTimeUnit> time_unit;
     std::optional<double> milking_interval;
 };
+
+// The desktop program's questions before a study report: the unit of the times when the session
+// does not know it ("hours", "milkings" or "not recorded"), and the hours between milkings (empty:
+// read from the sampling times). Nothing for Cancel; a wrong answer is told and asked again.
+std::optional<StudyReportOptions> ask_study_report_options(const Session& s, Ui& ui);
 
 RenderedFile render_study_report(const Session& loaded, const std::string& path, std::time_t now = 0,
                                  const StudyReportOptions& options = {});

@@ -158,7 +158,7 @@ void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
 
 }  // namespace
 
-void draw_main_plot(Session& s, Canvas& canvas, Ui& ui) {
+void draw_main_plot(Session& s, Canvas& canvas, Ui& ui, const MainPlotLook& look) {
     const Dataset& ds = s.dataset;
     const LogPlotFrame f = log_plot_frame(0.9, axis_left, axis_top, s.settings);
     Canvas& c = canvas;
@@ -194,6 +194,7 @@ void draw_main_plot(Session& s, Canvas& canvas, Ui& ui) {
         }
     }
 
+    if (!look.preview_mark) return;
     c.set_colour(palette::light_grey);
     c.point(4500, 200);
     c.set_colour(Canvas::foreground);

@@ -14,6 +14,11 @@ inline constexpr double main_plot_height = 3615;
 // last method run and the withdrawal time. Never clears the canvas; the callers that redraw clear it
 // first. While the SCLR tolerance curve is drawn the status line and progress box show the time
 // reached, and both are emptied afterwards.
-void draw_main_plot(Session& s, Canvas& canvas, Ui& ui);
+//
+// A picture for a report leaves out the window's "PREVIEW" mark.
+struct MainPlotLook {
+    bool preview_mark = true;
+};
+void draw_main_plot(Session& s, Canvas& canvas, Ui& ui, const MainPlotLook& look = {});
 
 }  // namespace clearance

@@ -110,6 +110,12 @@ std::vector<std::vector<TextWord>> text_pages(const std::string& text) {
         }
     }
     if (pages.back().empty() && pages.size() > 1) pages.pop_back();
+    // The WT list states its own page count in its title line; a PDF sheet carries the count of its
+    // header only, so the text form's "page N of M" has no word in the PDF's body.
+    for (auto& page : pages)
+        for (std::size_t i = 0; i + 4 < page.size(); ++i)
+            if (page[i].text == "TTSC-analysis" && page[i + 1].text == "page" && page[i + 3].text == "of")
+                page.erase(page.begin() + static_cast<std::ptrdiff_t>(i) + 1, page.begin() + static_cast<std::ptrdiff_t>(i) + 5);
     return pages;
 }
 
