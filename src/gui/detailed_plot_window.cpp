@@ -76,7 +76,7 @@ bool DetailedPlotWindow::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
-void DetailedPlotWindow::print_plot() { print_window_image(*client_, this, &ui_); }
+void DetailedPlotWindow::print_plot() { print_window_image(*client_, this, &ui_, session_.dataset.data_name); }
 
 void DetailedPlotWindow::save_plot_as_command() {
     PlotPicture picture;

@@ -105,7 +105,7 @@ void DistributionWindow::open_distribution_plot() {
     client_->setFixedSize(std::max(designed_width_, name_box_->x() + box_width + px(120)), client_->height());
 }
 
-void DistributionWindow::print_plot() { print_window_image(*client_, this, &ui_); }
+void DistributionWindow::print_plot() { print_window_image(*client_, this, &ui_, session_.dataset.data_name); }
 
 void DistributionWindow::save_plot_as_command() {
     PlotPicture picture;

@@ -232,7 +232,7 @@ void PlotWindow::set_ymax() {
 
 void PlotWindow::print_setup_command() { print_setup(this); }
 
-void PlotWindow::print_plot() { print_window_image(*client_, this, ui_.get()); }
+void PlotWindow::print_plot() { print_window_image(*client_, this, ui_.get(), session_.dataset.data_name); }
 
 void PlotWindow::save_plot_as_command() {
     PlotPicture picture;

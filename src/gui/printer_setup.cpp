@@ -116,8 +116,10 @@ bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui, const Doc
         book.add_document(doc);
         return write_pdf(book, ui);
     }
-    QtPrintSink sink(shared_printer(), default_print_font());
-    if (sink.print_document(doc)) return true;
+    // A real printer gets the sheets of the PDF file, headers and all.
+    PdfBook book(info);
+    book.add_document(doc);
+    if (print_book(shared_printer(), book)) return true;
     tell(ui, failure_text());
     return false;
 }
@@ -129,23 +131,14 @@ QSizeF fitted_size(QSizeF picture, QSizeF area) {
     return QSizeF(area.height() * r, area.height());
 }
 
-bool print_picture(const QImage& picture, QWidget* parent, Ui* ui) {
+bool print_picture(const QImage& picture, QWidget* parent, Ui* ui, const DocumentInfo& info) {
     if (!prepare_printer(parent)) return false;
-    if (printing_to_pdf()) {
-        const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        PdfBook book({});
-        book.add_image(pixels.constBits(), pixels.width(), pixels.height(), static_cast<int>(pixels.bytesPerLine()));
-        return write_pdf(book, ui);
-    }
-    QPrinter& printer = shared_printer();
-    QPainter painter;
-    bool ok = painter.begin(&printer);
-    if (ok) {
-        const QSizeF size = fitted_size(picture.deviceIndependentSize(), QSizeF(printer.width(), printer.height()));
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(QRectF(QPointF(0, 0), size), picture);
-        ok = painter.end();
-    }
+    const QImage pixels = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // A plot printout is headed like every other printout: "title - file", "page 1 of 1".
+    PdfBook book(info);
+    book.add_image(pixels.constBits(), pixels.width(), pixels.height(), static_cast<int>(pixels.bytesPerLine()));
+    if (printing_to_pdf()) return write_pdf(book, ui);
+    const bool ok = print_book(shared_printer(), book, &pixels);
     if (!ok) tell(ui, failure_text());
     return ok;
 }

@@ -44,10 +44,10 @@ bool print_setup(QWidget* parent);
 // null) is told about.
 bool print_document(const PrintDocument& doc, QWidget* parent, Ui* ui = nullptr, const DocumentInfo& info = {});
 
-// Prints a picture on one page of the shared printer, as large as the printable area allows while
-// keeping its proportions, from the area's top left corner; into a PDF file as print_document
-// does. Fails and is cancelled as print_document is.
-bool print_picture(const QImage& picture, QWidget* parent, Ui* ui = nullptr);
+// Prints a picture on one page of the shared printer, as large as the page's body allows while
+// keeping its proportions, from the body's top left corner, under the header of info; into a PDF
+// file as print_document does. Fails and is cancelled as print_document is.
+bool print_picture(const QImage& picture, QWidget* parent, Ui* ui = nullptr, const DocumentInfo& info = {});
 
 // The size a picture gets in an area: the whole width when the picture is at least as wide, in
 // proportion, as the area, otherwise the whole height.

@@ -2,7 +2,11 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPen>
 #include <QPrinter>
+#include <string_view>
 #include <cmath>
 #include <algorithm>
 
@@ -70,6 +74,66 @@ QFont default_print_font() {
     f.setStyleHint(QFont::TypeWriter);
     f.setPointSizeF(10);
     return f;
+}
+
+namespace {
+
+QFont book_font(const char* family, double points, bool bold = false) {
+    QFont f(QString::fromLatin1(family));
+    f.setStyleHint(std::string_view(family) == PdfBook::document_face ? QFont::TypeWriter : QFont::SansSerif);
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    // Kerning would move letters off the places the book measured.
+    f.setKerning(false);
+    return f;
+}
+
+}  // namespace
+
+bool print_book(QPrinter& printer, const PdfBook& book, const QImage* image) {
+    const std::vector<PagePlan> sheets = book.plan();
+    // The whole A4 sheet from its corner, as the PDF: the book keeps its own margins.
+    printer.setFullPage(true);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    QPainter painter;
+    if (!painter.begin(&printer)) return false;
+    // Fonts are sized in points on the device itself, so only positions are converted.
+    const double k = printer.resolution() / 72.0;
+    auto at = [k](double x, double y) { return QPointF(x * k, y * k); };
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const PagePlan& p = sheets[i];
+        if (i > 0 && !printer.newPage()) return false;
+        painter.setPen(Qt::black);
+        painter.setFont(book_font(PdfBook::label_face, p.header_left_points));
+        painter.drawText(at(PdfBook::left_margin, PdfBook::header_baseline), QString::fromStdString(p.header_left));
+        const QFont header = book_font(PdfBook::label_face, PdfBook::header_points);
+        painter.setFont(header);
+        const QString right = QString::fromStdString(p.header_right);
+        const double right_width = QFontMetricsF(header, &printer).horizontalAdvance(right) / k;
+        painter.drawText(at(PdfBook::page_width - PdfBook::right_margin - right_width, PdfBook::header_baseline), right);
+        painter.setPen(QPen(Qt::black, 0.5 * k));
+        painter.drawLine(at(PdfBook::left_margin, PdfBook::header_rule),
+                         at(PdfBook::page_width - PdfBook::right_margin, PdfBook::header_rule));
+        painter.setPen(Qt::black);
+        if (p.kind == PagePlan::Kind::text) {
+            painter.setFont(book_font(PdfBook::document_face, p.points));
+            for (const PageWord& w : p.words) painter.drawText(at(w.x, w.baseline), QString::fromStdString(w.text));
+            continue;
+        }
+        if (!p.caption.empty()) {
+            const QFont caption = book_font(PdfBook::label_face, PdfBook::caption_points, true);
+            painter.setFont(caption);
+            painter.drawText(at(PdfBook::left_margin, PdfBook::body_top + QFontMetricsF(caption, &printer).ascent() / k),
+                             QString::fromStdString(p.caption));
+        }
+        if (image && p.kind == PagePlan::Kind::image && p.area.width > 0) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRectF(at(p.area.x, p.area.y), QSizeF(p.area.width * k, p.area.height * k)), *image);
+        }
+    }
+    return painter.end();
 }
 
 QtPrintSink::QtPrintSink(QPrinter& printer, const QFont& font) : device_(printer), printer_(&printer), font_(font) {}

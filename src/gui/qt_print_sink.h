@@ -2,12 +2,14 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPointF>
 #include <QString>
 #include <vector>
 
+#include "render/pdf_book.h"
 #include "reports/print_document.h"
 
 class QPrinter;
@@ -43,6 +45,12 @@ void paint_laid_out_page(QPainter& painter, const LaidOutPage& page, QPointF ori
 // The font of printed documents when nothing else is asked for: the desktop's fixed-pitch face at
 // 10 points.
 QFont default_print_font();
+
+// Prints the sheets of a book on a real printer exactly as its PDF lays them out: the same A4
+// sheets, header lines ("title - file", "page N of M") and words at the same places, so a printout
+// and the PDF file of the same document agree word for word. A sheet of an image shows `image`
+// where the book puts it. False when the printer could not be painted on.
+bool print_book(QPrinter& printer, const PdfBook& book, const QImage* image = nullptr);
 
 // Renders documents on a printer (pages by newPage) or on any other paint device, such as the
 // picture of the report window, where the pages follow one another down the surface.

@@ -12,9 +12,10 @@ QImage capture_window_image(QWidget& drawing_area) {
     return drawing_area.grab().toImage();
 }
 
-bool print_window_image(QWidget& drawing_area, QWidget* dialog_parent, Ui* ui) {
+bool print_window_image(QWidget& drawing_area, QWidget* dialog_parent, Ui* ui, const std::string& file_name) {
     const QImage picture = capture_window_image(drawing_area);
-    return print_picture(picture, dialog_parent, ui);
+    const std::string title = drawing_area.window()->windowTitle().trimmed().toStdString();
+    return print_picture(picture, dialog_parent, ui, {title, file_name});
 }
 
 }  // namespace clearance::gui

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <string>
+
 #include "model/ui.h"
 
 namespace clearance::gui {
@@ -16,6 +18,7 @@ QImage capture_window_image(QWidget& drawing_area);
 // top left corner; the page is sent at once. Without a printer the page goes into a PDF file the
 // user names. False when nothing was printed (the file question cancelled, or the printout
 // failed, which ui is told).
-bool print_window_image(QWidget& drawing_area, QWidget* dialog_parent, Ui* ui);
+// The page is headed "title - file  page 1 of 1": title is the window's caption.
+bool print_window_image(QWidget& drawing_area, QWidget* dialog_parent, Ui* ui, const std::string& file_name = {});
 
 }  // namespace clearance::gui

@@ -143,7 +143,7 @@ void safe_time_section(DocumentBuilder& b, const StudyReportInput& in, const Stu
         .end_heading();
     const int k0 = std::max(1, list.mrl_index - 4), k1 = std::min(list.n_test_conc, list.mrl_index + 4);
     for (int k = k0; k <= k1; ++k)
-        b.text(fmt::format("    {:>14}  {:>14}  {:>14}{}", plain_number(list.test_conc(k)), number_text(list.wt_raw(k)),
+        b.text(fmt::format("    {:>14}  {:>14}  {:>14}{}", significant(list.test_conc(k)), number_text(list.wt_raw(k)),
                            number_text(list.wt_mono(k)), k == list.mrl_index ? "   <- MRL" : ""))
             .end();
     b.empty_line();

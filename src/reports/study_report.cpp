@@ -73,8 +73,10 @@ PrintDocument study_identity_page(const StudyReportInput& in) {
     field(b, "monotonic", boxes.monotonic_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "lognormal", boxes.lognormal_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "Units", time_unit_statement(unit) + ";");
-    if (unit == StudyTimeUnit::not_recorded && times_look_like_milking_numbers(ds))
-        field(b, "", "the times are 1, 2, 3, ...: they look like milking numbers;");
+    if (unit == StudyTimeUnit::not_recorded && times_look_like_milking_numbers(ds)) {
+        field(b, "", "the times are 1, 2, 3, ...:");
+        field(b, "", "they look like milking numbers;");
+    }
     for (const std::string& l : wrap_words(concentration_unit_statement(in.units), 44, ""))
         field(b, "", l);
     b.empty_line();
@@ -310,10 +312,11 @@ const std::vector<std::string>& about_these_results_text() {
         "3 values above the LOQ, a failed fit, a zero or a too steep slope is",
         "excluded, and the report names it and the reason. The tank limit is",
         "scanned from 0 to Tmax in steps of Tmax / 100; the fine scan in steps of",
-        "0.1 h then covers the whole last coarse step (at least 4 h before and",
-        "after the coarse crossing), so a crossing early in a long coarse step is",
-        "not missed. A limit that stops falling gives no withdrawal time; one that",
-        "reaches the MRL only at Tmax is reported as beyond Tmax.",
+        "0.1 (in the unit of the times, hours or milkings) then covers the whole",
+        "last coarse step (at least 4 units before and after the coarse crossing),",
+        "so a crossing early in a long coarse step is not missed. A limit that",
+        "stops falling gives no withdrawal time; one that reaches the MRL only at",
+        "Tmax is reported as beyond Tmax.",
         "",
         "Total Analysis. All methods run under the four pre-processing variants",
         "(lognormal or normal, with or without monotonic regression). Table cells",

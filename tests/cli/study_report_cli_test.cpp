@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "cli/cli_runner.h"
 #include "support/command_output.h"
@@ -44,7 +51,9 @@ protected:
         pages_ = std::stoi("0" + command_output("pdfinfo '" + pdf.string() + "' | sed -n 's/^Pages: *//p'"));
         info_ = command_output("pdfinfo '" + pdf.string() + "'");
         images_ = command_output("pdfimages -list '" + pdf.string() + "' 2>/dev/null");
-        return command_output("pdftotext '" + pdf.string() + "' - 2>/dev/null");
+        // Laid out as printed, with every run of blanks made one.
+        const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' - 2>/dev/null");
+        return std::regex_replace(text, std::regex(" +"), " ");
     }
 
     fs::path dir_;
@@ -56,7 +65,7 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST_F(StudyReport, HoldsEveryPartForTheDossier) {
     const std::string file = example("duplicate.zev");
-    const std::string text = study_text(file);
+    const std::string text = study_text(file, {"--time-unit", "hours"});
     EXPECT_GE(pages_, 8);
     const std::string sha = command_output("sha256sum '" + file + "'").substr(0, 64);
     ASSERT_EQ(sha.size(), 64u);
@@ -68,12 +77,18 @@ TEST_F(StudyReport, HoldsEveryPartForTheDossier) {
           std::string("CALCULATED WITHDRAWAL TIMES FOR MILK"), std::string("TTSC (lognormal, monotonic)"),
           std::string("withdrawal time 164.689 h"), std::string("TSC (lognormal, monotonic)"),
           std::string("withdrawal time 163.409 h"), std::string("SCPM (monotonic)"),
-          std::string("last unsafe time 120 h"), std::string("SCLR (lognormal, monotonic)"),
+          std::string("last unsafe time 120 h"), std::string("\n SCLR\n"),
           std::string("withdrawal time 216.4 h"), std::string("Main results plot after SCLR"),
-          std::string("SCLR FITS OF THE ANIMALS"), std::string("animals used: 8 of 8"), std::string("DATA LISTING"),
-          std::string("ABOUT THESE RESULTS"), std::string("the whole last coarse step")})
+          std::string("SCLR: THE FITS, THE VARIANCES AND THE LIMIT"), std::string("animals used: 8 of 8"),
+          std::string("TTSC AND TSC: THE SAFE TIMES AND THE LIMIT"), std::string("SCPM: THE LIMIT AT EACH SAMPLING TIME"),
+          std::string("SENSITIVITY OF THE RESULTS"), std::string("time after the last treatment (h)"),
+          std::string("withdrawal period 168 h"), std::string("DATA LISTING"),
+          std::string("ABOUT THESE RESULTS"), std::string("covers the whole")})
         EXPECT_TRUE(has(text, part)) << part;
     EXPECT_FALSE(has(text, "\xEF\xAC")) << "a ligature in the text layer";
+    // SCLR reads neither check box, and the report's plots are not previews.
+    EXPECT_FALSE(has(text, "SCLR (lognormal")) << text;
+    EXPECT_FALSE(has(text, "PREVIEW"));
     EXPECT_TRUE(has(info_, "Title:           Study report - duplicate.zev"));
     // The plots are vector drawings: the file holds no pictures.
     EXPECT_EQ(std::count(images_.begin(), images_.end(), '\n'), 2) << images_;
@@ -84,14 +99,19 @@ TEST_F(StudyReport, NegativeResultsAndExclusionsAreStatedNotRefused) {
     EXPECT_TRUE(has(excluded, "animals 1, 2, 3 and 4 never fall below the MRL")) << excluded;
     EXPECT_TRUE(has(excluded, "EXCLUDED")) << excluded;
     EXPECT_TRUE(has(excluded, "animal 5 excluded: fewer than 3 values above the")) << excluded;
-    EXPECT_TRUE(has(excluded, "last unsafe time 72 h"));
+    EXPECT_TRUE(has(excluded, "last unsafe time 72\n"));
 
-    // Values below the LOQ are marked in the listing.
+    // Values below the LOQ are marked as such with the value the sample means count them as, never
+    // as "<2.5", which reads as "below 2.5".
     const std::string loq = study_text(example("single_below_loq.zev"));
-    EXPECT_TRUE(has(loq, "marked < lies below the LOQ"));
     const std::size_t listing = loq.find("DATA LISTING");
     ASSERT_NE(listing, std::string::npos);
-    EXPECT_NE(loq.find(" <", listing), std::string::npos);
+    EXPECT_NE(loq.find("<LOQ (10 used)", listing), std::string::npos) << loq.substr(listing);
+    EXPECT_FALSE(std::regex_search(loq.substr(listing), std::regex("<[0-9]")));
+    const std::string dup = study_text(example("duplicate.zev"));
+    // The one quantified replicate of a duplicate sample stands alone: its censored partner is not in the mean.
+    EXPECT_TRUE(has(dup, " 1 108 0.681 <LOQ (not used)\n")) << dup;
+    EXPECT_TRUE(has(dup, " 1 120 <LOQ (0.5 used) <LOQ (0.5 used)\n"));
 
     // A refused method is named with its reason, and the rest of the report is still made.
     const std::string refused = study_text(example("duplicate.zev"), {"--mrl", "0"});
@@ -100,7 +120,7 @@ TEST_F(StudyReport, NegativeResultsAndExclusionsAreStatedNotRefused) {
 }
 
 TEST_F(StudyReport, TextFormHasThePagesAndAPreviewIsAUsageError) {
-    const CliResult text = run_cli({"report", example("duplicate.zev"), "--method", "study"});
+    const CliResult text = run_cli({"report", example("duplicate.zev"), "--method", "study", "--time-unit", "hours"});
     ASSERT_EQ(text.exit_code, 0) << text.err;
     EXPECT_TRUE(has(text.out, "RESULTS OF THE METHODS"));
     EXPECT_TRUE(has(text.out, "withdrawal time 164.689 h"));
@@ -110,6 +130,134 @@ TEST_F(StudyReport, TextFormHasThePagesAndAPreviewIsAUsageError) {
         run_cli({"report", example("duplicate.zev"), "--method", "study", "-o", (dir_ / "s.png").string()});
     EXPECT_EQ(unknown.exit_code, 2);
     EXPECT_FALSE(fs::exists(dir_ / "s.png"));
+}
+
+
+// A times-as-milking-numbers study: its times never carry "h", and the report tells what the times
+// look like when the unit was not given.
+TEST_F(StudyReport, TimesCarryTheUnitTheStudyWasRunIn) {
+    const std::string file = fixture("units/milking_numbers.zev");
+    const std::regex hours_after_a_number("[0-9] h\\b");
+
+    const std::string milkings = study_text(file, {"--time-unit", "milkings"});
+    for (const char* part : {"times as milking numbers after the last treatment", "withdrawal time 13.724 milkings",
+                             "withdrawal period 14 milkings", "Tmax : 20 milkings",
+                             "whole milking number.", "time after the last treatment (milkings)"})
+        EXPECT_TRUE(has(milkings, part)) << part;
+    EXPECT_FALSE(std::regex_search(milkings, hours_after_a_number)) << milkings;
+
+    const std::string unknown = study_text(file);
+    for (const char* part : {"unit of time as in the file (not recorded there)",
+                             "the times are 1, 2, 3, ...:", "they look like milking numbers;", "withdrawal time 13.724\n"})
+        EXPECT_TRUE(has(unknown, part)) << part;
+    EXPECT_FALSE(std::regex_search(unknown, hours_after_a_number));
+
+    // With the hours between milkings given, a period in milkings is also told in hours.
+    const std::string interval = study_text(file, {"--time-unit", "milkings", "--milking-interval", "12"});
+    EXPECT_TRUE(has(interval, "withdrawal period 14 milkings (168 h)")) << interval;
+
+    // The same study in hours says hours, and nothing about milking numbers.
+    const std::string in_hours = study_text(example("duplicate.zev"), {"--time-unit", "hours"});
+    EXPECT_TRUE(has(in_hours, "times in hours (h) after the last treatment"));
+    EXPECT_FALSE(has(in_hours, "look like milking numbers"));
+}
+
+TEST_F(StudyReport, AResultBeyondTheLastSampleIsWarnedOf) {
+    // Sampled to 120 h; TTSC, TSC and SCLR lie beyond.
+    const std::string beyond = study_text(example("duplicate.zev"), {"--time-unit", "hours"});
+    const std::size_t results = beyond.find("RESULTS OF THE METHODS");
+    ASSERT_NE(results, std::string::npos);
+    const std::string tsc = beyond.substr(beyond.find("TSC (lognormal", results), 200);
+    EXPECT_TRUE(has(tsc, "Warning: extrapolated beyond the last sample at 120 h.")) << tsc;
+    EXPECT_TRUE(has(beyond, "Warning: the times of SCLR (every variant), TSC (every variant) and TTSC"));
+    // A study whose results lie within its sampling is not warned.
+    const std::string within = study_text(example("single_below_loq.zev"), {"--time-unit", "hours"});
+    EXPECT_TRUE(has(within, "withdrawal time")) << within;
+    EXPECT_FALSE(has(within, "extrapolated")) << within;
+}
+
+// What the report prints for TSC is what the analysis computed, and the limit follows from the
+// printed numbers by the printed formula.
+TEST_F(StudyReport, TheSafeTimesAndTheLimitAreTheAnalysisOnes) {
+    for (const char* name : {"duplicate.zev", "single_below_loq.zev", "triplicate_missing_sample.zev"}) {
+        SCOPED_TRACE(name);
+        const std::string text = study_text(example(name), {"--time-unit", "hours"});
+        const CliResult json = run_cli({"analyze", example(name), "--method", "tsc", "--json"});
+        ASSERT_EQ(json.exit_code, 0) << json.err;
+        const nlohmann::json record = nlohmann::json::parse(json.out)["record"];
+        const std::size_t at = text.find("TSC (lognormal, monotonic)\n\n Each animal");
+        ASSERT_NE(at, std::string::npos) << text;
+        std::istringstream lines(text.substr(at));
+        std::vector<double> printed;
+        double mean = 0, sd = 0, factor = 0;
+        int n = 0;
+        const std::regex row("^ ([0-9]+) ([0-9.]+) ([0-9.]+)$"), value(": ([0-9.]+)");
+        for (std::string line; std::getline(lines, line);) {
+            std::smatch m;
+            if (std::regex_match(line, m, row) && std::stoi(m[1]) == static_cast<int>(printed.size()) + 1)
+                printed.push_back(std::stod(m[2]));
+            auto number = [&](const char* label, double& out) {
+                if (line.find(label) == 0 && std::regex_search(line, m, value)) out = std::stod(m[1]);
+            };
+            number(" mean of ln t", mean);
+            number(" SD of ln t", sd);
+            number(" tolerance factor k", factor);
+            if (line.find(" n (animals)") == 0) n = std::stoi(line.substr(line.find(':') + 1));
+            if (line.find("TTSC (") != std::string::npos) break;
+        }
+        const auto& safe = record["safe_time_at_mrl"];
+        ASSERT_EQ(printed.size(), safe.size());
+        for (std::size_t a = 0; a < printed.size(); ++a) EXPECT_DOUBLE_EQ(printed[a], safe[a].get<double>()) << a + 1;
+        EXPECT_EQ(n, static_cast<int>(safe.size()));
+        EXPECT_NEAR(mean, record["tol_mean"].get<double>(), 5e-7);
+        EXPECT_NEAR(sd, record["tol_sd"].get<double>(), 5e-7);
+        EXPECT_NEAR(factor, record["t_quantile"].get<double>(), 5e-7);
+        // By hand: exp(mean + k SD / sqrt(n)) from the printed six decimals gives the result to 3.
+        const double by_hand = std::exp(mean + factor * sd / std::sqrt(static_cast<double>(n)));
+        EXPECT_NEAR(by_hand, nlohmann::json::parse(json.out)["wt_result"].get<double>(), 1e-3);
+    }
+}
+
+// A study at full capacity, 50 animals of 50 milkings in triplicate, with header texts of 60
+// characters, as an import writes it.
+std::string full_capacity_csv(const std::string& header_text) {
+    std::ostringstream csv;
+    csv << "# exp_no: " << header_text << "\n# date: " << header_text << "\n# species: " << header_text
+        << "\n# mrl: 50\n# loq: 5\n# cv: -1\n# repl: 3\nanimal,time,replicate,concentration\n";
+    for (int a = 1; a <= 50; ++a)
+        for (int s = 1; s <= 50; ++s)
+            for (int r = 1; r <= 3; ++r) {
+                const double c = 2000 * (1 + 0.01 * ((a * 37) % 23)) * std::exp(-(0.03 + 0.0004 * a) * 12 * s) *
+                                 (1 + 0.05 * (((a * 7 + s * 3 + r * 11) % 9) - 4) / 4);
+                csv << a << "," << 12 * s << "," << r << "," << c << "\n";
+            }
+    return csv.str();
+}
+
+TEST_F(StudyReport, LongHeaderTextsKeepEveryPageOnOneSheet) {
+    std::map<std::string, std::map<std::string, int>> pages;  // header -> verb -> PDF pages
+    for (const std::string& header : {std::string("E-1"), std::string(60, 'H')}) {
+        const fs::path csv = dir_ / "study.csv", zev = dir_ / ("study" + std::to_string(header.size()) + ".zev");
+        std::ofstream(csv) << full_capacity_csv(header);
+        ASSERT_EQ(run_cli({"import", csv.string(), "-o", zev.string()}).exit_code, 0);
+        for (const std::vector<std::string>& verb :
+             {std::vector<std::string>{"wtlist"}, {"list"}, {"list", "--preprocessed"}, {"report", "--method", "ttsc"}}) {
+            std::vector<std::string> args = verb;
+            args.insert(args.begin() + 1, zev.string());
+            const fs::path pdf = dir_ / "doc.pdf";
+            args.insert(args.end(), {"-o", pdf.string()});
+            ASSERT_EQ(run_cli(args).exit_code, 0);
+            std::string key;
+            for (const auto& v : verb) key += v + " ";
+            pages[header][key] = std::stoi("0" + command_output("pdfinfo '" + pdf.string() + "' | sed -n 's/^Pages: *//p'"));
+            // The text form has as many pages, separated by form feeds.
+            args.resize(args.size() - 2);
+            const std::string text = run_cli(args).out;
+            EXPECT_EQ(pages[header][key], 1 + std::count(text.begin(), text.end(), '\f')) << key << header.size();
+        }
+    }
+    EXPECT_EQ(pages["E-1"], pages[std::string(60, 'H')]);
+    EXPECT_EQ(pages["E-1"]["list "], 50);
 }
 
 }  // namespace

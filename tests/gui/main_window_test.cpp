@@ -352,9 +352,13 @@ TEST_F(MainWindowTest, StudyReportFromThePrintMenuIsTheFileTheCommandLineWrites)
         suggested = s;
         return answer;
     });
+    // The file does not say its times are hours; the user does, and lets the milkings be read from
+    // the sampling times.
+    ui_.answer("hours").answer("");
     trigger("study_report");
     settle();
     set_study_report_file_chooser({});
+    EXPECT_EQ(ui_.unanswered(), 0u);
     EXPECT_TRUE(suggested.endsWith("duplicate study report.pdf")) << suggested.toStdString();
     EXPECT_TRUE(ui_.message_texts().empty());
     const QString pdf = answer + ".pdf";
@@ -362,7 +366,8 @@ TEST_F(MainWindowTest, StudyReportFromThePrintMenuIsTheFileTheCommandLineWrites)
     const QStringList pages = clearance::testing::pdf_pages(pdf);
     EXPECT_GE(pages.size(), 8);
     const QString all = pages.join("\n");
-    for (const char* part : {"STUDY REPORT", "withdrawal time 164.689 h", "ABOUT THESE RESULTS", "Study report - duplicate.zev"})
+    for (const char* part : {"STUDY REPORT", "withdrawal time 164.689 h", "withdrawal period 168 h", "ABOUT THESE RESULTS",
+                             "Study report - duplicate.zev"})
         EXPECT_TRUE(all.contains(part)) << part;
     // The methods ran on a copy: the window shows what it showed.
     EXPECT_EQ(text("Text15").toStdString(), method_before);
