@@ -106,5 +106,82 @@ TEST(PdfBook, PicturesAndImagesEachMakeAPageAndAnEmptyBookStillOne) {
     EXPECT_NE(blank.text().find("page 1 of 1"), std::string::npos);
 }
 
+
+// The words of each sheet, in the order of the plan.
+std::vector<std::vector<std::string>> sheet_words(const PdfBook& book) {
+    std::vector<std::vector<std::string>> out;
+    for (const PagePlan& p : book.plan()) {
+        out.emplace_back();
+        for (const PageWord& w : p.words) out.back().push_back(w.text);
+    }
+    return out;
+}
+
+TEST(PdfBook, AContinuationSheetRepeatsTheHeadingsOfItsRows) {
+    DocumentBuilder b;
+    b.text("LISTING").end();
+    b.tab(4).text("animal: ").number(7).end_heading();
+    b.empty_line();
+    b.tab(16).text("time").text("  concentration").end_heading();
+    for (int i = 1; i <= 150; ++i) b.tab(15).number(i).text("   ").number(i * 2).end();
+    b.text("end").end();
+    PdfBook book({"Data listing", "x.zev"});
+    book.add_document(b.finish());
+    const auto sheets = sheet_words(book);
+    ASSERT_GE(sheets.size(), 2u);
+    const std::vector<std::string> heading = {"animal:", "7", "time", "concentration"};
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        ASSERT_GE(sheets[i].size(), 5u);
+        const std::size_t from = i == 0 ? 1 : 0;  // the first sheet begins with its title
+        EXPECT_EQ(std::vector<std::string>(sheets[i].begin() + from, sheets[i].begin() + from + 4), heading) << i;
+    }
+    // Every row once, none lost at a sheet's end: a row is a number followed by its double.
+    int rows = 0;
+    for (const auto& words : sheets)
+        for (std::size_t w = 1; w < words.size(); ++w) {
+            const bool numbers = words[w - 1].find_first_not_of("0123456789") == std::string::npos &&
+                                 words[w].find_first_not_of("0123456789") == std::string::npos;
+            if (numbers && std::stoi(words[w]) == 2 * std::stoi(words[w - 1])) ++rows;
+        }
+    EXPECT_EQ(rows, 150);
+    EXPECT_EQ(sheets.back().back(), "end");
+}
+
+TEST(PdfBook, ADocumentsOwnPageCountIsLeftToTheSheetHeader) {
+    DocumentBuilder b;
+    for (int p = 1; p <= 3; ++p) {
+        b.text("    WT List").page_count().text("   page  " + std::to_string(p) + " of 3").end();
+        b.text("row").end();
+        if (p < 3) b.new_page();
+    }
+    PdfBook book({"WT list of the TTSC analysis", "x.zev"});
+    book.add_document(b.finish());
+    const std::vector<PagePlan> plans = book.plan();
+    ASSERT_EQ(plans.size(), 3u);
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        std::vector<std::string> words;
+        for (const PageWord& w : plans[i].words) words.push_back(w.text);
+        EXPECT_EQ(words, (std::vector<std::string>{"WT", "List", "row"})) << i;
+        EXPECT_EQ(plans[i].header_right, "page " + std::to_string(i + 1) + " of 3");
+    }
+}
+
+// Header lines that wrap must not push the rows of a page onto another sheet: the type shrinks so
+// the page stays one sheet, as long as the least size allows.
+TEST(PdfBook, WrappedHeaderLinesKeepAPageOnOneSheet) {
+    for (const std::size_t header : {std::size_t{3}, std::size_t{60}, std::size_t{200}}) {
+        DocumentBuilder b;
+        for (int p = 1; p <= 2; ++p) {
+            b.text("    Experiment number: ").text(std::string(header, 'E')).zone().text("Number of animals: ").number(50).end();
+            b.text("    Species          : ").text(std::string(header, 'S')).end();
+            for (int i = 1; i <= 58; ++i) b.tab(15).number(i).zone().number(i).zone().number(i).end();
+            if (p < 2) b.new_page();
+        }
+        PdfBook book({"WT list", "x.zev"});
+        book.add_document(b.finish());
+        EXPECT_EQ(book.plan().size(), 2u) << header;
+    }
+}
+
 }  // namespace
 }  // namespace clearance
