@@ -10,6 +10,7 @@ packages=(
   libfmt-dev nlohmann-json3-dev libcli11-dev libboost-math-dev libcsv-dev
   libcairo2-dev libssl-dev
   poppler-utils
+  cups printer-driver-cups-pdf
   xvfb xdotool imagemagick desktop-file-utils shared-mime-info file
   clang libclang-rt-14-dev
 )

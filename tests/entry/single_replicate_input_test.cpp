@@ -311,6 +311,9 @@ TEST(SingleReplicateInput, SavedFileReadsBack) {
             EXPECT_EQ(s->dataset.time_of_sample(a, i), back.time_of_sample(a, i)) << a << "," << i;
         }
     }
+    // The file does not keep that the times were typed in hours; this run does, for its reports.
+    EXPECT_EQ(s->units.time, StudyTimeUnit::hours);
+    EXPECT_EQ(s->units_of_files.at(s->dataset.data_path).time, StudyTimeUnit::hours);
     fs::remove(target);
 }
 
