@@ -60,7 +60,8 @@ SafeTimeLimit limit_at_mrl(const Session& run) {
     }
     out.raw_sd = out.n > 1 ? std::sqrt(sq / (out.n - 1)) : 0;
     out.least_sd = out.log_scale ? 0.288675 / std::exp(centre) : 0.288675;
-    out.factor = tolerance_quantile(out.n, run.settings);
+    // The factor the run used: it depends on n alone, so the last limit of the run had it too.
+    out.factor = run.ttsc.t_quantile;
     out.limit = tolerance_limit(rec, out.n, out.factor, out.log_scale);
     out.mean = rec.tol_mean;
     out.sd = rec.tol_sd;
@@ -193,7 +194,8 @@ PrintDocument study_scpm_page(const StudyReportInput& in) {
         const int n = rec.scpm_n_at_time(k);
         std::string line = fmt::format("    {:>10} {:>3} {:>10}", number_text(rec.scpm_time(k)), n, fixed(rec.scpm_ln_mean(k), 5));
         if (rec.scpm_has_limit(k)) {
-            const double q = tolerance_quantile(n, run.settings);
+            // The factor as the limit was made with it, whichever factor the run took.
+            const double q = (rec.scpm_ln_tol(k) - rec.scpm_ln_mean(k)) * std::sqrt(static_cast<double>(n)) / rec.scpm_sd_ln(k);
             line += fmt::format(" {:>10} {:>10} {:>10}  {}", fixed(rec.scpm_sd_ln(k), 5), fixed(q, 5),
                                 fixed(rec.scpm_ln_tol(k), 5), rec.scpm_ln_tol(k) > ln_mrl ? "above" : "at or below");
         } else {

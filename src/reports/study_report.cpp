@@ -70,6 +70,9 @@ PrintDocument study_identity_page(const StudyReportInput& in) {
     field(b, "LOQ", concentration_in_unit(ds.loq, in.units));
     field(b, "CV of the method", ds.cv_method < 0 ? std::string("internal (from the replicates)")
                                                   : number_text(ds.cv_method));
+    field(b, "SCPM and SCLR fits", std::string(fits_text(st.fits)) +
+                                       (st.fits == Fits::ml ? " (maximum likelihood)" : " (the damped Gauss-Newton solver)"));
+    field(b, "Tolerance factor", std::string(factor_text(st.factor)));
     field(b, "monotonic", boxes.monotonic_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "lognormal", boxes.lognormal_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "Units", time_unit_statement(unit) + ";");
@@ -174,8 +177,9 @@ PrintDocument study_sensitivity_page(const StudyReportInput& in) {
     const StudyTimeUnit unit = in.units.time;
     const TotalRecord& base = in.total_run->total;
     const double base_unsafe = in.total_run->scpm.scpm_last_unsafe_time;
-    paragraph(b, "The Total Analysis again under each other choice; a cell shows the time under that choice and "
-                 "in brackets its difference from the table above (\"same\" where nothing moved).");
+    paragraph(b, "The Total Analysis again under each other choice of the fits and of the factor: each row gives "
+                 "the times under that choice and under them their difference from the table above (\"same\" "
+                 "where nothing moved).");
     if (unit != StudyTimeUnit::not_recorded) paragraph(b, "Times: " + time_unit_statement(unit) + ".");
     b.empty_line();
     for (const StudySensitivityRun& run : in.sensitivity) {
@@ -186,13 +190,14 @@ PrintDocument study_sensitivity_page(const StudyReportInput& in) {
             b.empty_line();
             continue;
         }
-        b.text(fmt::format("    {:<13}{:>15}{:>15}{:>15}{:>15}", "method", "SCLR", "TSC", "SCPM", "TTSC")).end_heading();
+        b.text(fmt::format("    {:<14}{:>12}{:>12}{:>12}{:>12}", "method", "SCLR", "TSC", "SCPM", "TTSC")).end_heading();
         bool moved = false;
         for (int row = 1; row <= 4; ++row) {
-            std::string line = fmt::format("    {:<13}", total_variants[row]);
+            std::string times = fmt::format("    {:<14}", total_variants[row]);
+            std::string diffs = fmt::format("    {:<14}", "  difference");
             for (int c = 1; c <= 4; ++c) {
                 const double v = run.run->total.at(row, c), w = base.at(row, c);
-                std::string cell = total_cell_text(v, run.run->scpm.scpm_last_unsafe_time);
+                const std::string cell = total_cell_text(v, run.run->scpm.scpm_last_unsafe_time);
                 std::string diff;
                 if (is_time_cell(v) && is_time_cell(w)) {
                     const double d = hash_rounded_value(v, 3) - hash_rounded_value(w, 3);
@@ -201,15 +206,20 @@ PrintDocument study_sensitivity_page(const StudyReportInput& in) {
                     diff = cell == total_cell_text(w, base_unsafe) ? "same" : "changed";
                 }
                 moved = moved || diff != "same";
-                line += fmt::format("{:>15}", cell + " (" + diff + ")");
+                times += fmt::format("{:>12}", cell);
+                diffs += fmt::format("{:>12}", diff);
             }
-            b.text(line).end();
+            b.text(times).end();
+            b.text(diffs).end();
         }
         b.empty_line();
         paragraph(b, moved ? "This choice moves the table." : "This choice moves nothing in the table.");
         b.empty_line();
     }
-    if (in.deviances_known) {
+    if (!in.deviances_known) {
+        paragraph(b, "The fits of this run record no deviance, so how far a classic fit ended from the likelihood's "
+                     "maximum is not stated.");
+    } else {
         if (in.fit_shortfalls.empty()) {
             paragraph(b, "No animal's classic fit ended more than 1 deviance unit short of the likelihood's maximum.");
         } else {

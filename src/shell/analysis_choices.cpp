@@ -1,12 +1,40 @@
 #include "shell/analysis_choices.h"
 
+#include <cmath>
+
+#if __has_include("model/fit_record.h")
+#include "model/fit_record.h"
+#define CLEARANCE_FITS_RECORD_DEVIANCE 1
+#endif
+
 namespace clearance {
 
-// The fits and the factor have one form each in this build, so there is nothing to compare.
-std::vector<AnalysisChoice> other_analysis_choices(const Session&) { return {}; }
+std::vector<AnalysisChoice> other_analysis_choices(const Session& s) {
+    std::vector<AnalysisChoice> out;
+    const Fits fits = s.settings.fits == Fits::ml ? Fits::classic : Fits::ml;
+    out.push_back({std::string("SCPM and SCLR fits: ") + std::string(fits_text(fits)) +
+                       (fits == Fits::classic ? " (the damped Gauss-Newton solver)" : " (maximum likelihood)"),
+                   [fits](Session& other) { other.settings.fits = fits; }});
+    const Factor factor = s.settings.factor == Factor::specified ? Factor::exact : Factor::specified;
+    out.push_back({std::string("tolerance factor: ") + std::string(factor_text(factor)) +
+                       (factor == Factor::exact ? " (the noncentral t quantile to full precision)"
+                                                : " (the method's own noncentral t search)"),
+                   [factor](Session& other) { other.settings.factor = factor; }});
+    return out;
+}
 
-bool fits_reach_the_maximum(const Session&) { return false; }
+bool fits_reach_the_maximum(const Session& s) { return s.settings.fits == Fits::ml; }
 
-std::optional<double> fit_deviance(const SclrRecord&, int) { return std::nullopt; }
+std::optional<double> fit_deviance(const SclrRecord& r, int a) {
+#ifdef CLEARANCE_FITS_RECORD_DEVIANCE
+    const FitRecord& f = r.sclr_fit_record(a);
+    if (f.fitted == 1 && std::isfinite(f.deviance)) return f.deviance;
+#else
+    // The fits record no deviance in this build.
+    (void)r;
+    (void)a;
+#endif
+    return std::nullopt;
+}
 
 }  // namespace clearance

@@ -16,8 +16,8 @@ struct AnalysisChoice {
     std::function<void(Session&)> apply;
 };
 
-// The other choices for a session, in the order the report shows them; empty when the program has
-// no such choice.
+// The other choices for a session, in the order the report shows them: the other fits, the other
+// factor.
 std::vector<AnalysisChoice> other_analysis_choices(const Session& s);
 
 // True when the session's SCLR fits are the maximum-likelihood ones, so that classic fits of the

@@ -196,6 +196,8 @@ StudyReport run_study(const Session& loaded, const std::string& path, std::time_
         for (const AnalysisChoice& choice : other_analysis_choices(loaded)) {
             Session* other = keep(loaded);
             choice.apply(*other);
+            // A table kept from before belongs to the choices in force: this one is made anew.
+            other->shell.total_done = 0;
             RecordingUi other_ui;
             other_ui.set_keep_progress_history(false);
             total_analysis_command(*other, other_ui);
