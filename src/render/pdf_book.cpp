@@ -221,6 +221,10 @@ void lay_out_document(cairo_t* cr, const PrintDocument& doc, int part, std::vect
             } else if (!blank) {
                 in_heading_run = false;
             }
+            // A heading at the foot of a sheet, with no room for a row under it, begins the next.
+            if (line.heading && !sheets.back().lines.empty() &&
+                sheets.back().lines.size() + pieces.size() >= lines_per_sheet && pieces.size() < lines_per_sheet / 3)
+                sheets.push_back(sheet);
             for (std::string& piece : pieces) {
                 if (sheets.back().lines.size() >= lines_per_sheet) {
                     sheets.push_back(sheet);

@@ -122,9 +122,9 @@ void safe_time_section(DocumentBuilder& b, const StudyReportInput& in, const Stu
                                 (lim.log_scale ? " / e^mean" : "") + ", in place of a smaller one)");
     }
     const double delta = run.settings.z_conf * std::sqrt(lim.n / run.settings.animals_per_tank);
-    field(b, "tolerance factor k", fixed(lim.factor) + "   (noncentral t quantile, " + std::to_string(lim.n - 1) +
-                                       " degrees of freedom,");
-    field(b, "", "noncentrality " + plain_number(run.settings.z_conf) + " x sqrt(" + std::to_string(lim.n) + " / " +
+    field(b, "tolerance factor k", fixed(lim.factor) + "   (the noncentral t quantile with");
+    field(b, "", std::to_string(lim.n - 1) + " degrees of freedom and noncentrality");
+    field(b, "", plain_number(run.settings.z_conf) + " x sqrt(" + std::to_string(lim.n) + " / " +
                      plain_number(run.settings.animals_per_tank) + ") = " + fixed(delta) + ")");
     const std::string sum = fixed(lim.mean) + " + " + fixed(lim.factor) + " x " + fixed(lim.sd) + " / sqrt(" +
                             std::to_string(lim.n) + ")";
@@ -273,7 +273,7 @@ PrintDocument study_sclr_fits_page(const StudyReportInput& in) {
                                                       : "   (pooled from the replicates)"));
     field(b, "m", significant(tol.m) + "   (mean of ln C0 - k t over the animals used)");
     field(b, "s2", significant(tol.s2) + "   (their variance, divisor n - 1)");
-    field(b, "ve", significant(tol.ve) + "   (estimation variance: mean leverage x animal variance)");
+    field(b, "ve", significant(tol.ve) + "   (estimation: mean leverage x animal variance)");
     field(b, "va", significant(tol.va) + "   (between animals: s2 - ve)");
     field(b, "vt", significant(tol.vt) + "   (tank: analytical + va / " +
                        plain_number(run.settings.animals_per_tank) + ")");

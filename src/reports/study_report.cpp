@@ -244,10 +244,13 @@ std::string listed_replicate(const Dataset& ds, int a, int s, int r) {
     return "<LOQ (" + plain_number(ds.loq) + " used)";
 }
 
-PrintDocument study_data_listing(const Dataset& ds, StudyTimeUnit unit) {
+PrintDocument study_data_listing(const Dataset& ds, const DataUnits& units) {
+    const StudyTimeUnit unit = units.time;
     DocumentBuilder b;
     heading(b, "DATA LISTING");
-    paragraph(b, "Concentrations as measured. A value below the LOQ (" + number_text(ds.loq) +
+    paragraph(b, "Concentrations as measured" +
+                     (units.concentration.empty() ? std::string() : " in " + units.concentration) +
+                     ". A value below the LOQ (" + number_text(ds.loq) +
                      ") is listed as <LOQ with the value the sample means of TTSC, TSC and SCPM count it as; \"not "
                      "used\" where the sample's one quantified replicate stands alone. SCLR fits it as censored.");
     b.empty_line();

@@ -72,7 +72,7 @@ PrintDocument study_safe_times_pages(const StudyReportInput& in);
 PrintDocument study_scpm_page(const StudyReportInput& in);
 PrintDocument study_sclr_fits_page(const StudyReportInput& in);
 PrintDocument study_sensitivity_page(const StudyReportInput& in);
-PrintDocument study_data_listing(const Dataset& ds, StudyTimeUnit unit = StudyTimeUnit::not_recorded);
+PrintDocument study_data_listing(const Dataset& ds, const DataUnits& units = {});
 PrintDocument about_these_results_page();
 
 // "About these results": what a reader needs to compare these withdrawal times with those of other

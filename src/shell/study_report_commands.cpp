@@ -221,7 +221,7 @@ std::vector<PrintDocument> study_report_pages(const StudyReport& r) {
             study_scpm_page(r.input),
             study_sclr_fits_page(r.input),
             study_sensitivity_page(r.input),
-            study_data_listing(r.input.loaded->dataset, r.input.units.time),
+            study_data_listing(r.input.loaded->dataset, r.input.units),
             about_these_results_page()};
 }
 
