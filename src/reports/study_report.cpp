@@ -169,8 +169,8 @@ PrintDocument study_sensitivity_page(const StudyReportInput& in) {
     DocumentBuilder b;
     heading(b, "SENSITIVITY OF THE RESULTS");
     if (in.sensitivity.empty() || !in.total_run) {
-        paragraph(b, "The Total Analysis was run under the choices above only: this build offers no other choice of "
-                     "the SCLR fits or of the tolerance factor.");
+        paragraph(b, in.total_run ? "The Total Analysis was run under the choices above only."
+                                  : "Nothing to compare: the Total Analysis could not be run (see its page).");
         b.text(rule()).end();
         return b.finish();
     }

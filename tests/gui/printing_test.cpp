@@ -334,8 +334,12 @@ TEST_F(PdfPrint, AFileThatCannotBeWrittenIsReported) {
 TEST_F(PdfPrint, APictureIsPrintedOnOnePage) {
     QImage picture(631, 388, QImage::Format_RGB32);
     picture.fill(Qt::darkBlue);
-    ASSERT_TRUE(print_picture(picture, nullptr, &ui_));
+    ASSERT_TRUE(print_picture(picture, nullptr, &ui_, {"total plot", "study.zev"}));
     EXPECT_EQ(clearance::testing::pdf_page_count(pdf_.next_file), 1);
+    // Headed like every other printout: the window's title, the file, the page count.
+    const QString text = clearance::testing::pdf_pages(pdf_.next_file).join("");
+    EXPECT_TRUE(text.contains("total plot - study.zev")) << text.toStdString();
+    EXPECT_TRUE(text.contains("page 1 of 1")) << text.toStdString();
 }
 
 TEST_F(PdfPrint, TheOverviewPrintsTheTotalAnalysisTable) {
