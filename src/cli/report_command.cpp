@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <ctime>
 #include <cctype>
+#include <cmath>
+#include <stdexcept>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -135,7 +137,16 @@ Runner add_report_command(CLI::App& app) {
                     "hours between milkings, for the withdrawal period rounded up to the next milking (study "
                     "report); otherwise read from the spacing of the sampling times")
         ->transform(number_text())
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Validator(
+            [](std::string& v) -> std::string {
+                try {
+                    const double h = std::stod(v);
+                    if (std::isfinite(h) && h > 0) return {};
+                } catch (const std::exception&) {
+                }
+                return "the hours between milkings must be a number above 0";
+            },
+            "HOURS"));
     return [o] { return run_report(*o); };
 }
 

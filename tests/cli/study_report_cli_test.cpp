@@ -130,6 +130,16 @@ TEST_F(StudyReport, TextFormHasThePagesAndAPreviewIsAUsageError) {
         run_cli({"report", example("duplicate.zev"), "--method", "study", "-o", (dir_ / "s.png").string()});
     EXPECT_EQ(unknown.exit_code, 2);
     EXPECT_FALSE(fs::exists(dir_ / "s.png"));
+    // The unit and the milking interval belong to the study report, and take only what they can.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--method", "ttsc", "--time-unit", "hours"},
+          {"--method", "study", "--time-unit", "days"},
+          {"--method", "study", "--milking-interval", "0"},
+          {"--method", "study", "--milking-interval", "x"}}) {
+        std::vector<std::string> all = {"report", example("duplicate.zev")};
+        all.insert(all.end(), args.begin(), args.end());
+        EXPECT_EQ(run_cli(all).exit_code, 2) << args[1] << " " << args[3];
+    }
 }
 
 
