@@ -639,8 +639,7 @@ void import_into(std::string_view input, const CsvHeaderFields& given, EmptyCell
 
     // The layout, from the names of the header row.
     const Record& head = recs[0];
-    out.units = units_of_header_row(head.fields);
-    out.units = units_of_header_row(head.fields);
+    out.data_units = units_of_header_row(head.fields);
     std::map<std::string, int> named;
     std::map<std::string, std::string> unit_of;
     for (int c = 0; c < static_cast<int>(head.fields.size()); ++c) {
@@ -818,6 +817,7 @@ CsvImport import_csv(std::string_view text, const CsvHeaderFields& given, EmptyC
         out.replaced.clear();
         out.animal_labels.clear();
         out.units.clear();
+        out.data_units = {};
         out.censored_replaced = 0;
     }
     return out;

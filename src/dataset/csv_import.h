@@ -58,7 +58,8 @@ struct CsvImport {
     // Units the header row named in parentheses or brackets: {"time", "h"}, {"concentration", "µg/kg"}.
     std::vector<std::pair<std::string, std::string>> units;
     std::vector<std::string> animal_labels;  // the file's name of animal a at index a - 1
-    DataUnits units;  // what the header row says of the units of the times and concentrations
+    // The same as the study's units, for the reports: hours or milkings, and the concentration's.
+    DataUnits data_units;
 
     std::shared_ptr<const Dataset> dataset;  // set on success
     std::string zev_bytes;                   // the .zev file contents of that dataset

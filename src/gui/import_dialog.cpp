@@ -265,7 +265,7 @@ void ImportDialog::save_dataset() {
     scratch->dataset.data_name = ss(source_name_.isEmpty() ? QString("imported.zev") : source_name_ + ".zev");
     if (!save_data_file_as(*scratch, ui_)) return;
     const std::string path = scratch->dataset.data_path;
-    saved_units = preview_->import.units;
+    saved_units = preview_->import.data_units;
     accept();
     if (on_saved) on_saved(path);
 }

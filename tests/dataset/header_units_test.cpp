@@ -36,7 +36,12 @@ TEST(HeaderUnits, AnImportKeepsWhatItsHeaderSaid) {
     const CsvImport plain = import_csv("# mrl: 4\n# loq: 1\n# cv: 0.1\nanimal,time,concentration\n1,12,9\n1,24,5\n1,36,2\n"
                                        "2,12,8\n2,24,4\n2,36,2\n3,12,7\n3,24,3\n3,36,1\n");
     ASSERT_TRUE(plain.ok) << plain.reason;
-    EXPECT_EQ(plain.units.time, StudyTimeUnit::not_recorded);
+    EXPECT_EQ(plain.data_units.time, StudyTimeUnit::not_recorded);
+    const CsvImport named = import_csv("# mrl: 4\n# loq: 1\n# cv: 0.1\nanimal,Time (h),Conc (µg/kg)\n1,12,9\n1,24,5\n"
+                                       "1,36,2\n2,12,8\n2,24,4\n2,36,2\n3,12,7\n3,24,3\n3,36,1\n");
+    ASSERT_TRUE(named.ok) << named.reason;
+    EXPECT_EQ(named.data_units.time, StudyTimeUnit::hours);
+    EXPECT_EQ(named.data_units.concentration, "µg/kg");
 }
 
 }  // namespace
