@@ -228,6 +228,80 @@ TEST_F(StudyReport, TheSafeTimesAndTheLimitAreTheAnalysisOnes) {
     }
 }
 
+// The lines of a text that follow a marker, up to the next line holding `until`.
+std::vector<std::string> section_lines(const std::string& text, const std::string& from, const std::string& until) {
+    std::vector<std::string> out;
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return out;
+    std::istringstream in(text.substr(at + from.size()));
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(until) != std::string::npos) break;
+        out.push_back(line);
+    }
+    return out;
+}
+
+// TTSC's limit at the MRL is its WT there, its withdrawal time the MWT; SCPM's table and the SCLR
+// fits are those of the analysis, to the digits printed.
+TEST_F(StudyReport, TheOtherMethodsDetailsAreTheAnalysisOnes) {
+    const std::string file = example("duplicate.zev");
+    const std::string text = study_text(file, {"--time-unit", "hours"});
+    auto json_of = [&](const char* method) {
+        const CliResult r = run_cli({"analyze", file, "--method", method, "--json"});
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return nlohmann::json::parse(r.out);
+    };
+
+    const nlohmann::json ttsc = json_of("ttsc");
+    const auto ttsc_lines = section_lines(text, "TTSC (lognormal, monotonic)\n\n Each animal", "SCPM: THE LIMIT");
+    double limit = 0;
+    std::smatch m;
+    bool mrl_row = false;
+    for (const std::string& l : ttsc_lines) {
+        if (std::regex_search(l, m, std::regex("^ : = ([0-9.]+) h$"))) limit = std::stod(m[1]);
+        if (std::regex_match(l, m, std::regex("^ ([0-9.]+) ([0-9.]+) ([0-9.]+) <- MRL$"))) {
+            const int k = ttsc["record"]["mrl_index"].get<int>() - 1;
+            EXPECT_DOUBLE_EQ(std::stod(m[1]), 4);
+            EXPECT_NEAR(std::stod(m[2]), ttsc["record"]["wt_raw"][k].get<double>(), 5e-4);
+            EXPECT_NEAR(std::stod(m[3]), ttsc["wt_result"].get<double>(), 5e-4);
+            EXPECT_NEAR(limit, std::stod(m[2]), 5e-4);
+            mrl_row = true;
+        }
+    }
+    EXPECT_TRUE(mrl_row) << text;
+
+    const nlohmann::json scpm = json_of("scpm")["record"];
+    int rows = 0;
+    for (const std::string& l : section_lines(text, "SCPM: THE LIMIT AT EACH SAMPLING TIME", "The withdrawal time is")) {
+        if (!std::regex_match(l, m, std::regex("^ ([0-9.]+) ([0-9]+) (-?[0-9.]+) ([0-9.]+) ([0-9.]+) (-?[0-9.]+) (above|at or below)$")))
+            continue;
+        const std::size_t k = static_cast<std::size_t>(rows++);
+        EXPECT_DOUBLE_EQ(std::stod(m[1]), scpm["scpm_time"][k].get<double>());
+        EXPECT_EQ(std::stoi(m[2]), scpm["scpm_n_at_time"][k].get<int>());
+        EXPECT_NEAR(std::stod(m[3]), scpm["scpm_ln_mean"][k].get<double>(), 5e-6);
+        EXPECT_NEAR(std::stod(m[4]), scpm["scpm_sd_ln"][k].get<double>(), 5e-6);
+        EXPECT_NEAR(std::stod(m[6]), scpm["scpm_ln_tol"][k].get<double>(), 5e-6);
+        EXPECT_EQ(m[7] == "above", scpm["scpm_ln_tol"][k].get<double>() > std::log(4.0));
+    }
+    EXPECT_EQ(rows, scpm["n_scpm_times"].get<int>());
+
+    const nlohmann::json sclr = json_of("sclr")["record"];
+    int fits = 0;
+    for (const std::string& l : section_lines(text, "SCLR: THE FITS, THE VARIANCES AND THE LIMIT", "animals used")) {
+        if (!std::regex_match(l, m, std::regex("^ ([0-9]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+) ([0-9]+) yes$")))
+            continue;
+        const std::size_t a = static_cast<std::size_t>(std::stoi(m[1]) - 1);
+        ++fits;
+        // Six significant digits: far more than the "8.269E-03" of the analysis report.
+        EXPECT_NEAR(std::stod(m[2]), std::log(sclr["sclr_c0"][a].get<double>()), 1e-5);
+        EXPECT_NEAR(std::stod(m[3]) / sclr["sclr_slope"][a].get<double>(), 1, 1e-5);
+        EXPECT_NEAR(std::stod(m[4]) / sclr["sclr_ln_s"][a].get<double>(), 1, 1e-5);
+    }
+    EXPECT_EQ(fits, sclr["n_used"].get<int>());
+    EXPECT_TRUE(std::regex_search(text, m, std::regex("analytical variance : ([0-9.e-]+)")));
+    EXPECT_NEAR(std::stod(m[1]) / sclr["sclr_analytical_var"].get<double>(), 1, 1e-5);
+}
+
 // A study at full capacity, 50 animals of 50 milkings in triplicate, with header texts of 60
 // characters, as an import writes it.
 std::string full_capacity_csv(const std::string& header_text) {
