@@ -72,7 +72,9 @@ PrintDocument study_identity_page(const StudyReportInput& in) {
                                                   : number_text(ds.cv_method));
     field(b, "SCPM and SCLR fits", std::string(fits_text(st.fits)) +
                                        (st.fits == Fits::ml ? " (maximum likelihood)" : " (the damped Gauss-Newton solver)"));
-    field(b, "Tolerance factor", std::string(factor_text(st.factor)));
+    field(b, "Tolerance factor", std::string(factor_text(st.factor)) +
+                                     (st.factor == Factor::exact ? " (the noncentral t quantile to full precision)"
+                                                                 : " (the method's own noncentral t search)"));
     field(b, "monotonic", boxes.monotonic_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "lognormal", boxes.lognormal_checked ? "yes (check box set)" : "no (check box clear)");
     field(b, "Units", time_unit_statement(unit) + ";");
