@@ -64,6 +64,25 @@ protected:
     QString saved_cwd_;
 };
 
+// The units a table's header names are the open dataset's units once the import is saved and opened,
+// so a study report of it says hours without being told.
+TEST_F(ImportDialogTest, TheHeaderUnitsStayWithTheSavedFile) {
+    ImportDialog* d = open_dialog();
+    ASSERT_NE(d, nullptr);
+    d->table_box()->setPlainText(
+        "# exp_no: U-1\n# mrl: 4\n# loq: 1\n# cv: 0.1\nanimal,Time (h),Conc (µg/kg)\n1,12,9\n1,24,5\n1,36,2\n"
+        "2,12,8\n2,24,4\n2,36,2\n3,12,7\n3,24,3\n3,36,1\n");
+    settle();
+    const QString target = QDir(temp_.path()).filePath("units.zev");
+    ui_.answer(target.toStdString());
+    d->findChild<QPushButton*>("save_dataset")->click();
+    settle();
+    ASSERT_TRUE(QFile::exists(target)) << ui_.message_texts().size();
+    EXPECT_EQ(session_.dataset.exp_no, "U-1");
+    EXPECT_EQ(session_.units.time, StudyTimeUnit::hours);
+    EXPECT_EQ(session_.units.concentration, "µg/kg");
+}
+
 TEST_F(ImportDialogTest, PastePreviewSaveAndAnalyse) {
     EXPECT_EQ(window_->action("import_data")->text(), "import data (CSV or pasted)...");
     ImportDialog* d = open_dialog();
