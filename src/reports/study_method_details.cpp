@@ -108,8 +108,9 @@ void safe_time_section(DocumentBuilder& b, const StudyReportInput& in, const Stu
     b.empty_line();
     bool all_safe = true;
     for (int a = 1; a <= ds.ntot; ++a) all_safe = all_safe && run.ttsc.safe_time_at_mrl(a) > 0;
-    if (!all_safe && r.method == "TSC") {
-        paragraph(b, "TSC computes no limit: an animal without a safe time has no time to enter it.");
+    if (!all_safe) {
+        // Counting such an animal as 0 would shorten the limit, so neither method gives one.
+        paragraph(b, r.method + " computes no limit: an animal without a safe time has no time to enter it.");
         b.empty_line();
         return;
     }

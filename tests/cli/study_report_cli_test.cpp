@@ -98,6 +98,9 @@ TEST_F(StudyReport, NegativeResultsAndExclusionsAreStatedNotRefused) {
     const std::string excluded = study_text(fixture("sclr_one_animal_excluded.zev"));
     EXPECT_TRUE(has(excluded, "animals 1, 2, 3 and 4 never fall below the MRL")) << excluded;
     EXPECT_TRUE(has(excluded, "EXCLUDED")) << excluded;
+    // No limit is shown where the methods give none: an animal without a safe time is not a 0.
+    for (const char* m : {"TSC computes no limit", "TTSC computes no limit"}) EXPECT_TRUE(has(excluded, m)) << m;
+    EXPECT_FALSE(has(excluded, "<- MRL"));
     EXPECT_TRUE(has(excluded, "animal 5 excluded: fewer than 3 values above the")) << excluded;
     EXPECT_TRUE(has(excluded, "last unsafe time 72\n"));
 
