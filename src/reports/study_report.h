@@ -54,7 +54,7 @@ struct StudyReportInput {
     const Session* total_run = nullptr;  // the session after the Total Analysis
     const Session* sclr_run = nullptr;  // the session after the SCLR run; null when it refused
     std::vector<StudyExclusion> excluded;
-    // The sensitivity of the table to the other choices; empty when no such choice is built in.
+    // The Total Analysis under each other choice of the fits and of the factor.
     std::vector<StudySensitivityRun> sensitivity;
     std::vector<StudyFitShortfall> fit_shortfalls;
     bool deviances_known = false;  // the fits record their deviance, so shortfalls can be judged
