@@ -224,9 +224,13 @@ PrintDocument study_sclr_fits_page(const StudyReportInput& in) {
     const Dataset& ds = run.dataset;
     const SclrRecord& r = run.sclr;
     const StudyTimeUnit unit = in.units.time;
-    paragraph(b, "ln C(t) = ln C0 - k t is fitted to each animal's replicates, those below the LOQ censored (by "
-                 "maximum likelihood where there are any); ln s is the log of the residual standard deviation. "
-                 "The columns are those of the regression results window.");
+    paragraph(b, std::string("ln C(t) = ln C0 - k t is fitted to each animal's replicates, those below the LOQ "
+                             "censored (") +
+                     (run.settings.fits == Fits::ml ? "by maximum likelihood" : "by the classic damped Gauss-Newton solver") +
+                     " where there are any, by least squares otherwise); ln s is the log of the residual standard "
+                     "deviation" +
+                     (in.deviances_known ? " and the deviance is -2 ln L at the fitted values" : "") +
+                     ". The columns are those of the regression results window.");
     b.empty_line();
     const bool deviance = in.deviances_known;
     b.text(fmt::format("    {:>6} {:>11} {:>12} {:>11} {:>5} {:>9}  {}", "animal", "ln C0", rate_heading(unit),

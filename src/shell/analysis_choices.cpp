@@ -28,7 +28,8 @@ bool fits_reach_the_maximum(const Session& s) { return s.settings.fits == Fits::
 std::optional<double> fit_deviance(const SclrRecord& r, int a) {
 #ifdef CLEARANCE_FITS_RECORD_DEVIANCE
     const FitRecord& f = r.sclr_fit_record(a);
-    if (f.fitted == 1 && std::isfinite(f.deviance)) return f.deviance;
+    // Least-squares fits (no value below the LOQ) have their deviance too, with the same terms.
+    if (std::isfinite(f.deviance)) return f.deviance;
 #else
     // The fits record no deviance in this build.
     (void)r;

@@ -288,10 +288,12 @@ TEST_F(StudyReport, TheOtherMethodsDetailsAreTheAnalysisOnes) {
     }
     EXPECT_EQ(rows, scpm["n_scpm_times"].get<int>());
 
-    const nlohmann::json sclr = json_of("sclr")["record"];
+    const nlohmann::json sclr_run = json_of("sclr");
+    const nlohmann::json& sclr = sclr_run["record"];
     int fits = 0;
     for (const std::string& l : section_lines(text, "SCLR: THE FITS, THE VARIANCES AND THE LIMIT", "animals used")) {
-        if (!std::regex_match(l, m, std::regex("^ ([0-9]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+) ([0-9]+) yes$")))
+        if (!std::regex_match(
+                l, m, std::regex("^ ([0-9]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+) (-?[0-9.e+-]+) ([0-9]+)( -?[0-9.e+-]+)? yes$")))
             continue;
         const std::size_t a = static_cast<std::size_t>(std::stoi(m[1]) - 1);
         ++fits;
@@ -299,10 +301,31 @@ TEST_F(StudyReport, TheOtherMethodsDetailsAreTheAnalysisOnes) {
         EXPECT_NEAR(std::stod(m[2]), std::log(sclr["sclr_c0"][a].get<double>()), 1e-5);
         EXPECT_NEAR(std::stod(m[3]) / sclr["sclr_slope"][a].get<double>(), 1, 1e-5);
         EXPECT_NEAR(std::stod(m[4]) / sclr["sclr_ln_s"][a].get<double>(), 1, 1e-5);
+        // The deviance of each fit, where the fits record it, to five significant digits.
+        if (sclr_run.contains("fit_records")) {
+            const double deviance = sclr_run["fit_records"]["sclr"][a]["deviance"].get<double>();
+            ASSERT_TRUE(m[6].matched) << l;
+            EXPECT_NEAR(std::stod(m[6]), deviance, 5e-5 * std::fabs(deviance)) << l;
+        }
     }
     EXPECT_EQ(fits, sclr["n_used"].get<int>());
     EXPECT_TRUE(std::regex_search(text, m, std::regex("analytical variance : ([0-9.e-]+)")));
     EXPECT_NEAR(std::stod(m[1]) / sclr["sclr_analytical_var"].get<double>(), 1, 1e-5);
+}
+
+// The table under the other fits and the other factor, and the classic fits that ended short of
+// the likelihood's maximum (this study has four by more than 1 deviance unit).
+TEST_F(StudyReport, TheSensitivityShowsWhatTheOtherChoicesMove) {
+    const std::string text = study_text(example("single_below_loq.zev"), {"--time-unit", "hours"});
+    const std::size_t at = text.find("SENSITIVITY OF THE RESULTS");
+    ASSERT_NE(at, std::string::npos);
+    const std::string part = text.substr(at, text.find("DATA LISTING") - at);
+    for (const char* s : {"SCPM and SCLR fits: classic", "tolerance factor: exact", " difference ",
+                          "Animals whose classic fit ended more than 1 deviance unit short of the",
+                          "animal 3: classic deviance -25.569, at the maximum -28.845 (3.28 short)"})
+        EXPECT_TRUE(has(part, s)) << s << "\n" << part;
+    const CliResult classic = run_cli({"analyze", example("single_below_loq.zev"), "--method", "total", "--fits", "classic"});
+    ASSERT_EQ(classic.exit_code, 0) << classic.err;
 }
 
 // A study at full capacity, 50 animals of 50 milkings in triplicate, with header texts of 60
