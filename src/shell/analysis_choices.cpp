@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#if __has_include("model/fit_record.h")
 #include "model/fit_record.h"
-#define CLEARANCE_FITS_RECORD_DEVIANCE 1
-#endif
 
 namespace clearance {
 
@@ -26,15 +23,9 @@ std::vector<AnalysisChoice> other_analysis_choices(const Session& s) {
 bool fits_reach_the_maximum(const Session& s) { return s.settings.fits == Fits::ml; }
 
 std::optional<double> fit_deviance(const SclrRecord& r, int a) {
-#ifdef CLEARANCE_FITS_RECORD_DEVIANCE
     const FitRecord& f = r.sclr_fit_record(a);
     // Least-squares fits (no value below the LOQ) have their deviance too, with the same terms.
     if (std::isfinite(f.deviance)) return f.deviance;
-#else
-    // The fits record no deviance in this build.
-    (void)r;
-    (void)a;
-#endif
     return std::nullopt;
 }
 
