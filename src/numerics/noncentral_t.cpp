@@ -8,6 +8,7 @@
 #include "numerics/log_gamma.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
+#include "numerics/quantile_search.h"
 
 namespace clearance {
 namespace {
@@ -119,7 +120,7 @@ double noncentral_t_quantile(int df, double delta, double z) {
 
 ToleranceFactor tolerance_factor_parts(int n, double z, double effective_n, bool exact) {
     if (exact) return tolerance_factor_parts_with(n, z, effective_n, exact_noncentral_t_quantile);
-    return tolerance_factor_parts_with(n, z, effective_n, noncentral_t_quantile);
+    return tolerance_factor_parts_with(n, z, effective_n, fast_noncentral_t_quantile);
 }
 
 double tolerance_factor(int n, double z_conf, double animals_per_tank, bool exact) {

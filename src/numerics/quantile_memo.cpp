@@ -4,6 +4,7 @@
 
 #include "numerics/exact_noncentral_t.h"
 #include "numerics/noncentral_t.h"
+#include "numerics/quantile_search.h"
 
 namespace clearance {
 namespace {
@@ -17,7 +18,7 @@ double QuantileMemo::quantile(int df, double delta, double z) {
     const auto z_bits = std::bit_cast<std::uint64_t>(z);
     for (const Entry& e : entries_)
         if (e.df == df && e.delta_bits == delta_bits && e.z_bits == z_bits) return e.q;
-    const double q = exact_ ? exact_noncentral_t_quantile(df, delta, z) : noncentral_t_quantile(df, delta, z);
+    const double q = exact_ ? exact_noncentral_t_quantile(df, delta, z) : fast_noncentral_t_quantile(df, delta, z);
     if (entries_.size() < capacity) entries_.push_back({df, delta_bits, z_bits, q});
     return q;
 }
@@ -32,7 +33,7 @@ QuantileMemoScope::QuantileMemoScope(bool exact) : memo_(exact), outer_(active_m
 QuantileMemoScope::~QuantileMemoScope() { active_memo = outer_; }
 
 double memoised_noncentral_t_quantile(int df, double delta, double z) {
-    return active_memo ? active_memo->quantile(df, delta, z) : noncentral_t_quantile(df, delta, z);
+    return active_memo ? active_memo->quantile(df, delta, z) : fast_noncentral_t_quantile(df, delta, z);
 }
 
 ToleranceFactor memoised_tolerance_factor_parts(int n, double z, double effective_n, bool exact) {
