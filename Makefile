@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/single_below_loq.zev
 
-.PHONY: all deps configure build run test sanitize fuzz bench package e2e clean
+.PHONY: all deps configure build run test proof sanitize fuzz bench package e2e clean
 
 all: build
 
@@ -30,8 +30,13 @@ run: build
 
 # The tests, then the core and command-line tests again under ASan and UBSan.
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE proof
 	ASAN_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/sanitizer-test.sh
+
+# The replayed quantile search against the full one on 10^7 random arguments (all CPUs, about 10 s
+# on 8).
+proof: build
+	cd $(BUILD) && ctest --output-on-failure -L proof
 
 sanitize: deps
 	ASAN_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/sanitizer-test.sh

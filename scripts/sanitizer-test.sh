@@ -24,4 +24,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Leaks inside the font library that cairo draws text with are the library's, not ours.
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan-suppressions.txt:print_suppressions=0
 cd "$build"
-ctest --output-on-failure -j "$jobs"
+ctest --output-on-failure -j "$jobs" -LE proof
