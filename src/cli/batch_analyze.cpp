@@ -1,13 +1,15 @@
 #include "cli/batch_analyze.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
+#include <condition_variable>
 #include <iostream>
-#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -15,7 +17,6 @@
 #include "cli/commands.h"
 #include "cli/analysis_run.h"
 #include "cli/method_cli.h"
-#include "dataset/zev_file.h"
 #include "methods/total_analysis.h"
 #include "model/outcome.h"
 #include "model/outcome_text.h"
@@ -26,12 +27,11 @@ namespace {
 // Beyond this many files the batch shows how far it is, when standard error is a terminal.
 constexpr std::size_t progress_above = 4;
 
+// What one file adds to the output, in the one form asked for: a CSV row, a JSON array element
+// (indented as the array's member), or a text section. Nothing else of the file's run is kept.
 struct FileOutcome {
     bool ok = false;
-    std::string error;
-    std::vector<std::string> cells;  // the CSV cells after the file name
-    nlohmann::json document;
-    std::string text;
+    std::string bytes;
 };
 
 // The outcome column: what the run came to, in words a spreadsheet filter can use.
@@ -75,128 +75,183 @@ std::string joined_messages(const RecordingUi& ui) {
     return out;
 }
 
-FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
-    FileOutcome out;
-    // Read first on its own, so an unreadable file reports its reason in its row instead of
-    // printing beside the other files' output.
-    {
-        auto probe = std::make_unique<Dataset>();
-        const ReadResult r = read_dataset(file, file, *probe);
-        if (!r.ok) {
-            out.error = "file does not exist: " + r.reason;
-            out.document = {{"file", file}, {"error", out.error}};
-            out.text = "error: " + out.error + "\n";
-            return out;
-        }
+// A JSON value written as a member of the array the batch prints: its lines indented one level
+// further, so the streamed array is the bytes of nlohmann's dump(2) of the whole.
+std::string as_array_member(const nlohmann::json& j) {
+    const std::string text = j.dump(2);
+    std::string out = "  ";
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') out += "  ";
     }
+    return out;
+}
+
+std::string csv_line(const BatchRequest& req, const std::string& file, std::vector<std::string> cells,
+                     const std::string& error) {
+    cells.resize(cell_count(req.method));
+    std::vector<std::string> row;
+    row.reserve(cells.size() + 2);
+    row.push_back(file);
+    for (auto& c : cells) row.push_back(std::move(c));
+    row.push_back(error);
+    return csv_row(row);
+}
+
+FileOutcome failed_file(const BatchRequest& req, const std::string& file, const std::string& error) {
+    FileOutcome out;
+    if (req.csv) out.bytes = csv_line(req, file, {}, error);
+    else if (req.json) out.bytes = as_array_member({{"file", file}, {"error", error}});
+    else out.bytes = "== " + file + "\n" + "error: " + error + "\n";
+    return out;
+}
+
+FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
     const MethodCli method = method_cli_for(req.method);
     auto session = std::make_unique<Session>();
     RecordingUi ui;
     SessionOptions so = req.session;
     so.file = file;
-    if (prepare_session(*session, ui, so) != exit_ok) {
-        out.error = "file does not exist";
-        out.document = {{"file", file}, {"error", out.error}};
-        out.text = "error: " + out.error + "\n";
-        return out;
-    }
+    // Read once; an unreadable file reports its reason in its own row instead of beside the
+    // other files' output.
+    int rc = exit_ok;
+    const ReadResult read = read_into_session(*session, ui, so, rc);
+    if (!read.ok) return failed_file(req, file, "file does not exist: " + read.reason);
+    // The settings were tried before the batch began; one refused here is no row of numbers.
+    if (rc != exit_ok) return failed_file(req, file, "file does not exist");
+
     const std::string setting_messages = joined_messages(ui);
     ui.clear();
     const std::unique_ptr<AnalysisResult> result = run_analysis(*session, method_of(req.method));
     const AnalysisResult& r = *result;
     const Session& s = *session;
 
-    const std::string table = method.csv(s);
-    out.ok = !table.empty();
+    FileOutcome out;
+    std::string error;
+    out.ok = !method.csv(s).empty();
     if (!out.ok) {
-        for (const auto& m : r.messages) out.error += (out.error.empty() ? "" : "; ") + m.text;
-        if (out.error.empty()) out.error = "the method left no table";
+        for (const auto& m : r.messages) error += (error.empty() ? "" : "; ") + m.text;
+        if (error.empty()) error = "the method left no table";
     }
 
-    nlohmann::json j = analysis_document(s, r, method);
-    j["file"] = file;
-    if (!setting_messages.empty()) j["setting_messages"] = setting_messages;
-    if (!out.ok) j["error"] = out.error;
-    out.document = std::move(j);
-
-    if (req.method == "total") {
-        if (out.ok)
-            for (const auto& row : total_csv_cells(s)) out.cells.insert(out.cells.end(), row.begin(), row.end());
-    } else {
-        const Outcome& o = s.outcome;
-        const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
-        out.cells = {method_name(method_of(req.method)), time ? (o.method == Method::scpm ? csv_number(o.value) : csv_shown(o.value, 3)) : "",
+    if (req.csv) {
+        std::vector<std::string> cells;
+        if (req.method == "total") {
+            if (out.ok)
+                for (const auto& row : total_csv_cells(s)) cells.insert(cells.end(), row.begin(), row.end());
+        } else {
+            const Outcome& o = s.outcome;
+            const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
+            cells = {method_name(method_of(req.method)), time ? (o.method == Method::scpm ? csv_number(o.value) : csv_shown(o.value, 3)) : "",
                      out.ok ? outcome_name(o.kind) : "refused"};
+        }
+        out.bytes = csv_line(req, file, std::move(cells), error);
+    } else if (req.json) {
+        nlohmann::json j = analysis_document(s, r, method);
+        j["file"] = file;
+        if (!setting_messages.empty()) j["setting_messages"] = setting_messages;
+        if (!out.ok) j["error"] = error;
+        out.bytes = as_array_member(j);
+    } else {
+        out.bytes = "== " + file + "\n" + analysis_text(s, r, method, method_of(req.method));
     }
-    out.cells.resize(cell_count(req.method));
-
-    out.text = analysis_text(s, r, method, method_of(req.method));
     return out;
+}
+
+// The CPUs this process may run on (taskset, cgroup cpusets), not all the machine has.
+std::size_t usable_cpus() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
 
 int run_batch_analyze(const BatchRequest& req) {
     const std::size_t n = req.files.size();
-    std::vector<FileOutcome> outcomes(n);
-    std::atomic<std::size_t> next{0}, done{0};
     const bool show_progress = n > progress_above && ::isatty(STDERR_FILENO);
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t workers = std::min<std::size_t>(cores, n);
+    const std::size_t workers = std::max<std::size_t>(1, std::min(usable_cpus(), n));
+    // A worker starts a file only this far ahead of the one printed next, so a slow file holds
+    // back a bounded number of finished ones instead of the rest of the batch.
+    const std::size_t window = 4 * workers;
+
+    std::mutex mutex;
+    std::condition_variable ready;      // a result was stored
+    std::condition_variable room;       // a result was printed
+    std::vector<std::optional<FileOutcome>> pending(window);
+    std::size_t next = 0;               // the next file a worker takes
+    std::size_t printed = 0;            // the files written out so far
+    bool stop = false;                  // the output failed: no more work
+    std::atomic<std::size_t> done{0};
 
     auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(mutex);
+                room.wait(lock, [&] { return stop || next >= n || next < printed + window; });
+                if (stop || next >= n) return;
+                i = next++;
+            }
+            FileOutcome o;
             try {
-                outcomes[i] = analyse_one(req, req.files[i]);
+                o = analyse_one(req, req.files[i]);
             } catch (const std::exception& e) {
-                outcomes[i] = FileOutcome{};
-                outcomes[i].error = std::string("the analysis failed: ") + e.what();
-                outcomes[i].document = {{"file", req.files[i]}, {"error", outcomes[i].error}};
-                outcomes[i].text = "error: " + outcomes[i].error + "\n";
-                outcomes[i].cells.resize(cell_count(req.method));
+                o = failed_file(req, req.files[i], std::string("the analysis failed: ") + e.what());
+            }
+            {
+                const std::lock_guard lock(mutex);
+                pending[i % window] = std::move(o);
             }
             ++done;
+            ready.notify_all();
         }
     };
-    std::vector<std::thread> pool;
-    for (std::size_t w = 1; w < workers; ++w) pool.emplace_back(work);
+
+    std::thread reporter;
     if (show_progress) {
-        // The main thread reports while the workers run, then joins in.
-        std::thread reporter([&] {
+        reporter = std::thread([&] {
             for (std::size_t shown = ~std::size_t{0}; shown != n;) {
                 const std::size_t d = done.load();
                 if (d != shown) std::cerr << "\ranalysed " << d << " of " << n << " files" << std::flush;
                 shown = d;
                 if (d != n) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                if (d != n && [&] { const std::lock_guard lock(mutex); return stop; }()) break;
             }
             std::cerr << "\n";
         });
-        work();
-        for (auto& t : pool) t.join();
-        reporter.join();
-    } else {
-        work();
-        for (auto& t : pool) t.join();
     }
+    std::vector<std::thread> pool;
+    for (std::size_t w = 0; w < workers; ++w) pool.emplace_back(work);
 
+    if (req.csv) std::cout << csv_row(csv_header(req.method));
+    else if (req.json) std::cout << (n == 0 ? "[]" : "[\n");
     bool any_failed = false;
-    for (const auto& o : outcomes) any_failed = any_failed || !o.ok;
-    if (req.csv) {
-        std::cout << csv_row(csv_header(req.method));
-        for (std::size_t i = 0; i < n; ++i) {
-            std::vector<std::string> row = {req.files[i]};
-            outcomes[i].cells.resize(cell_count(req.method));
-            row.insert(row.end(), outcomes[i].cells.begin(), outcomes[i].cells.end());
-            row.push_back(outcomes[i].error);
-            std::cout << csv_row(row);
+    while (printed < n) {
+        FileOutcome o;
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return pending[printed % window].has_value(); });
+            o = std::move(*pending[printed % window]);
+            pending[printed % window].reset();
         }
-    } else if (req.json) {
-        nlohmann::json all = nlohmann::json::array();
-        for (auto& o : outcomes) all.push_back(std::move(o.document));
-        std::cout << all.dump(2) << "\n";
-    } else {
-        for (std::size_t i = 0; i < n; ++i) std::cout << "== " << req.files[i] << "\n" << outcomes[i].text;
+        any_failed = any_failed || !o.ok;
+        std::cout << o.bytes;
+        if (req.json) std::cout << (printed + 1 < n ? ",\n" : "\n]");
+        {
+            const std::lock_guard lock(mutex);
+            ++printed;
+            // A full disk or a closed pipe takes the rest of the output with it.
+            if (!std::cout) stop = true;
+        }
+        room.notify_all();
+        if (stop) break;
     }
+    if (req.json) std::cout << "\n";
+    for (auto& t : pool) t.join();
+    if (reporter.joinable()) reporter.join();
     std::cout.flush();
     if (!std::cout) return exit_failure;
     return any_failed ? exit_failure : exit_ok;

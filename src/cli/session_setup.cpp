@@ -87,19 +87,27 @@ int check_session_settings(const SessionOptions& o) {
 }
 
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o) {
+    int rc = exit_ok;
+    const ReadResult r = read_into_session(s, ui, o, rc);
+    if (!r.ok) std::cerr << "file does not exist\n" << o.file << ": " << r.reason << "\n";
+    return rc;
+}
+
+ReadResult read_into_session(Session& s, RecordingUi& ui, const SessionOptions& o, int& rc) {
     std::string name = std::filesystem::path(o.file).filename().string();
     ReadResult r = open_dataset_file(s, ui, o.file, name);
     if (!r.ok) {
-        std::cerr << "file does not exist\n" << o.file << ": " << r.reason << "\n";
-        return exit_unreadable;
+        rc = exit_unreadable;
+        return r;
     }
-    if (int rc = apply_settings(s, o); rc != exit_ok) return rc;
+    rc = apply_settings(s, o);
+    if (rc != exit_ok) return r;
     if (o.confidence == 99) choose_confidence(s, 2);
     if (o.no_monotonic) toggle_monotonic(s);
     if (o.normal) toggle_lognormal(s);
     choose_fits(s, parse_fits(o.fits).value_or(Fits::ml));
     choose_factor(s, parse_factor(o.factor).value_or(Factor::specified));
-    return exit_ok;
+    return r;
 }
 
 int check_document_output(const std::string& output, const std::string& verb) {

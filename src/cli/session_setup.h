@@ -9,6 +9,7 @@
 #include "render/output_format.h"
 #include "reports/print_document.h"
 #include "model/recording_ui.h"
+#include "dataset/zev_file.h"
 #include "model/session.h"
 #include "shell/settings_commands.h"
 
@@ -31,6 +32,11 @@ void add_session_options(CLI::App& sub, SessionOptions& o);
 // Reads the file and applies the settings; returns exit_ok, exit_unreadable after printing
 // "file does not exist" and the reason on standard error, or exit_usage for a refused setting.
 int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
+
+// The same without a word on standard error about the file: the read's result, for a caller that
+// reports it in its own place (a batch row), and in rc what prepare_session would return. The
+// settings are applied only after a good read.
+ReadResult read_into_session(Session& s, RecordingUi& ui, const SessionOptions& o, int& rc);
 
 // Runs a Set command with value as its typed answer. A value the command does not take (taken is
 // false afterwards) is said on standard error with the option's name and the command's message

@@ -135,6 +135,41 @@ TEST(BatchAnalyze, HundredsOfFilesComeOutInOrder) {
     fs::remove_all(dir);
 }
 
+// The array is written member by member as each file is done; the bytes are still those of the
+// whole array printed at once, in the order of the arguments.
+TEST(BatchAnalyze, StreamedJsonIsTheWholeArrayInArgumentOrder) {
+    const std::vector<std::string> files = {example("duplicate.zev"), broken, example("triplicate_missing_sample.zev"),
+                                            example("single_below_loq.zev")};
+    std::vector<std::string> args = {"analyze"};
+    args.insert(args.end(), files.begin(), files.end());
+    args.push_back("--json");
+    const CliResult r = run_cli(args);
+    EXPECT_EQ(r.exit_code, 1) << r.err;  // the broken file fails, the batch goes on
+    const nlohmann::json all = nlohmann::json::parse(r.out);
+    EXPECT_EQ(r.out, all.dump(2) + "\n");
+    ASSERT_EQ(all.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(all[i]["file"], files[i]) << i;
+    EXPECT_TRUE(all[1].contains("error"));
+    EXPECT_FALSE(all[0].contains("error"));
+}
+
+// Output that cannot be written stops the batch and is a failure, not a success that printed
+// nothing; it does not wait for the files nobody will see.
+TEST(BatchAnalyze, AFullDeviceEndsTheBatchAsAFailure) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this system";
+    for (const std::string form : {"--csv", "--json", "--text"}) {
+        std::vector<std::string> args = {"analyze", "--method", "ttsc"};
+        for (int i = 0; i < 400; ++i) args.push_back(example("duplicate.zev"));
+        if (form != "--text") args.push_back(form);
+        CliSetup setup;
+        setup.stdout_path = "/dev/full";
+        setup.alarm_seconds = 60;
+        const CliResult r = run_cli(args, setup);
+        EXPECT_EQ(r.exit_code, 1) << form << "\n" << r.err;
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << form << "\n" << r.err;
+    }
+}
+
 // Runs the tool with standard error on a terminal (standard output to /dev/null); what the
 // terminal showed.
 std::string stderr_on_terminal(const std::vector<std::string>& args) {
