@@ -1,15 +1,18 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "numerics/exact_noncentral_t.h"
 #include "numerics/noncentral_t.h"
+#include "numerics/quantile_search.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
 #include "model/analysis_settings.h"
 
 #ifdef CLEARANCE_HAVE_BOOST_MATH
 #include <boost/math/distributions/non_central_t.hpp>
+#include <boost/math/policies/policy.hpp>
 #endif
 
 namespace {
@@ -58,17 +61,32 @@ void BM_noncentral_t_cdf(benchmark::State& state) {
 }
 BENCHMARK(BM_noncentral_t_cdf)->Args({9, 95})->Args({49, 95});
 
+// The quantile as the methods ask for it: the replayed search.
 void BM_noncentral_t_quantile(benchmark::State& state) {
+    ToleranceInput in = tolerance_input(state);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(in);
+        benchmark::DoNotOptimize(fast_noncentral_t_quantile(in.df, in.delta, in.z));
+    }
+    state.SetLabel("ours");
+}
+BENCHMARK(BM_noncentral_t_quantile)
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})->Args({99, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})->Args({99, 99})
+    ->Unit(benchmark::kMicrosecond);
+
+// The full search, every point evaluated: what the replay gives the same doubles as.
+void BM_full_noncentral_t_quantile(benchmark::State& state) {
     ToleranceInput in = tolerance_input(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(in);
         benchmark::DoNotOptimize(noncentral_t_quantile(in.df, in.delta, in.z));
     }
-    state.SetLabel("ours");
+    state.SetLabel("full search");
 }
-BENCHMARK(BM_noncentral_t_quantile)
-    ->Args({2, 95})->Args({9, 95})->Args({49, 95})
-    ->Args({2, 99})->Args({9, 99})->Args({49, 99})
+BENCHMARK(BM_full_noncentral_t_quantile)
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})->Args({99, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})->Args({99, 99})
     ->Unit(benchmark::kMicrosecond);
 
 #ifdef CLEARANCE_HAVE_BOOST_MATH
@@ -85,6 +103,45 @@ void BM_boost_noncentral_t_quantile(benchmark::State& state) {
 BENCHMARK(BM_boost_noncentral_t_quantile)
     ->Args({2, 95})->Args({9, 95})->Args({49, 95})
     ->Args({2, 99})->Args({9, 99})->Args({49, 99})
+    ->Unit(benchmark::kMicrosecond);
+
+// Ours and Boost.Math in turns within one benchmark, so both meet the same machine load: Boost with
+// promote_double<false>, which keeps it in double precision as ours is (by default it works in long
+// double and is several times slower). The counters are the medians' inputs: nanoseconds per
+// quantile of each and how many times faster ours is.
+void BM_quantile_vs_boost(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    using Policy = boost::math::policies::policy<boost::math::policies::promote_double<false>>;
+    ToleranceInput in = tolerance_input(state);
+    const double p = normal_cdf(in.z, lower_tail_area);
+    constexpr int ours_per_round = 4;
+    std::chrono::nanoseconds ours{0}, theirs{0};
+    long rounds = 0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        for (int i = 0; i < ours_per_round; ++i) {
+            benchmark::DoNotOptimize(in);
+            benchmark::DoNotOptimize(fast_noncentral_t_quantile(in.df, in.delta, in.z));
+        }
+        const auto t1 = clock::now();
+        benchmark::DoNotOptimize(in);
+        const boost::math::non_central_t_distribution<double, Policy> dist(in.df, in.delta);
+        benchmark::DoNotOptimize(quantile(dist, p));
+        const auto t2 = clock::now();
+        ours += t1 - t0;
+        theirs += t2 - t1;
+        ++rounds;
+    }
+    const double ours_ns = static_cast<double>(ours.count()) / (rounds * ours_per_round);
+    const double boost_ns = static_cast<double>(theirs.count()) / rounds;
+    state.counters["ours_ns"] = ours_ns;
+    state.counters["boost_ns"] = boost_ns;
+    state.counters["speedup"] = boost_ns / ours_ns;
+}
+BENCHMARK(BM_quantile_vs_boost)
+    ->ArgNames({"df", "conf"})
+    ->Args({2, 95})->Args({9, 95})->Args({49, 95})->Args({99, 95})
+    ->Args({2, 99})->Args({9, 99})->Args({49, 99})->Args({99, 99})
     ->Unit(benchmark::kMicrosecond);
 #endif
 
