@@ -1,7 +1,9 @@
 // Prints the benchmarks of one `make bench` run next to the stored figures from before the Total
 // Analysis was brought near its floor (bench/baseline.json): the time now, the time before and
-// their ratio. Machines differ, so the Total Analysis is also given as a multiple of
-// BM_noncentral_t_cdf/49/95 of the same run, which is what its goals are stated in.
+// their ratio. Machines differ, so the goals are stated as ratios within the run: the Total
+// Analysis as a multiple of BM_noncentral_t_cdf/49/95, the quantile against Boost.Math measured in
+// turns, the batch's peak memory for 1,000 files against 10, and its CPU time per study against
+// the same studies analysed in process. Each figure is printed beside its goal.
 //
 //   bench_report BASELINE.json RESULT.json...   (RESULT: --benchmark_out of a bench program)
 
@@ -56,8 +58,9 @@ struct Goal {
 };
 
 const std::vector<Goal> goals = {
-    {"BM_TotalAnalysisFullCapacity", 25000, 0},
-    {"BM_TotalAnalysisTypical", 0, 0.5e6},
+    {"BM_TotalAnalysisFullCapacity", 20000, 0},
+    {"BM_TotalAnalysisFullCapacityAllSafe", 20000, 0},
+    {"BM_TotalAnalysisTypical", 1100, 0},
 };
 
 }  // namespace
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
     for (const auto& [name, b] : baseline.at("benchmarks").items()) before[name] = b.at("real_time_ns").get<double>();
 
     std::vector<std::pair<std::string, double>> now;
+    std::map<std::string, nlohmann::json> entries;  // each benchmark's own record, counters included
     for (int i = 2; i < argc; ++i) {
         nlohmann::json run;
         try {
@@ -94,6 +98,7 @@ int main(int argc, char** argv) {
                 continue;
             std::string name = b.value("run_name", b.at("name").get<std::string>());
             now.emplace_back(name, to_ns(b.at("real_time").get<double>(), b.at("time_unit").get<std::string>()));
+            entries[name] = b;
         }
     }
 
@@ -119,7 +124,7 @@ int main(int argc, char** argv) {
         for (const auto& [name, t] : now)
             if (name == g.name) ns = t;
         if (ns == 0) continue;
-        std::printf("  %-30s", g.name.c_str());
+        std::printf("  %-36s", g.name.c_str());
         if (cdf_now > 0) std::printf(" %9.0f x cdf now", ns / cdf_now);
         if (cdf_before > 0 && before.count(g.name))
             std::printf(", %9.0f x cdf before", before.at(g.name) / cdf_before);
@@ -129,5 +134,39 @@ int main(int argc, char** argv) {
             std::printf("  (goal <= %s: %s)", time_text(g.max_ns).c_str(), ns <= g.max_ns ? "met" : "not met");
         std::printf("\n");
     }
+
+    // A counter or time of the first benchmark whose name starts with prefix; 0 when not run.
+    const auto figure = [&](const std::string& prefix, const std::string& key) {
+        for (const auto& [name, b] : entries) {
+            if (name.rfind(prefix, 0) != 0) continue;
+            if (key == "cpu_time" && b.contains("cpu_time"))
+                return to_ns(b.at("cpu_time").get<double>(), b.at("time_unit").get<std::string>());
+            if (b.contains(key) && b.at(key).is_number()) return b.at(key).get<double>();
+        }
+        return 0.0;
+    };
+    const auto verdict = [](bool met) { return met ? "met" : "not met"; };
+
+    std::printf("\nQuantile against Boost.Math (promote_double<false>), in turns in one benchmark:\n");
+    for (const auto& [name, b] : entries) {
+        if (name.rfind("BM_quantile_vs_boost/", 0) != 0 || !b.contains("speedup")) continue;
+        const double speedup = b.at("speedup").get<double>();
+        std::printf("  %-36s ours %9s, Boost %9s: %5.1f x faster  (goal >= 10 x: %s)\n", name.c_str(),
+                    time_text(b.value("ours_ns", 0.0)).c_str(), time_text(b.value("boost_ns", 0.0)).c_str(), speedup,
+                    verdict(speedup >= 10));
+    }
+
+    std::printf("\nBatch of studies (clearance analyze --csv):\n");
+    const double rss_10 = figure("BM_BatchPeakMemory/10/", "max_rss_kb");
+    const double rss_1000 = figure("BM_BatchPeakMemory/1000/", "max_rss_kb");
+    if (rss_10 > 0 && rss_1000 > 0)
+        std::printf("  peak memory, 1,000 files %.1f MB against 10 files %.1f MB: %.2f x  (goal <= 1.2 x: %s)\n",
+                    rss_1000 / 1024, rss_10 / 1024, rss_1000 / rss_10, verdict(rss_1000 / rss_10 <= 1.2));
+    const double batch_cpu = figure("BM_OneBatchOf1000Studies", "cpu_per_study_ns");
+    const double own_cpu = figure("BM_InProcessAnalysisOfTheExamples", "cpu_time");
+    if (batch_cpu > 0 && own_cpu > 0)
+        std::printf("  CPU per study, in the batch %s against in process %s: %.2f x  (goal <= 1.3 x: %s)\n",
+                    time_text(batch_cpu).c_str(), time_text(own_cpu).c_str(), batch_cpu / own_cpu,
+                    verdict(batch_cpu / own_cpu <= 1.3));
     return 0;
 }
