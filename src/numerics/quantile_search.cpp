@@ -6,6 +6,7 @@
 
 #include "numerics/log_gamma.h"
 #include "numerics/noncentral_t.h"
+#include "numerics/noncentral_t_cdf_many.h"
 #include "numerics/normal.h"
 
 namespace clearance {
@@ -18,17 +19,9 @@ constexpr int exact_series_limit = 100;
 // beyond what a study produces, where replaying them would save little.
 constexpr int longest_replayed_walk = 1000;
 
-// Estimates of the crossing are refined at most this often in the walk.
+// Estimates of the crossing are refined at most this often in the walk, and in the bisection.
 constexpr int walk_rounds = 24;
-
-// The bisections evaluate a point that lies closer than this many squared widths of the known
-// bracket to the estimate: interpolating the probit of the cdf linearly between the bracket's ends
-// is off by less than about a twentieth of the squared width for nearly all of these distributions.
-constexpr double interpolation_error_factor = 0.05;
-
-// The quadratic through three points corrects the line by some amount; it is taken to be off by
-// less than this part of its correction.
-constexpr double quadratic_error_factor = 1.0;
+constexpr int bisection_rounds = 4;
 
 // Probit by Acklam's rational approximation (relative error about 1e-9). It only steers which
 // points are evaluated, so its accuracy bears on speed, never on a result.
@@ -56,11 +49,37 @@ double probit(double p) {
            (((((b[0] * r + b[1]) * r + b[2]) * r + b[3]) * r + b[4]) * r + 1);
 }
 
-// A first guess of t_q: T = (Z + delta) / V with V = sqrt(chi²/df) taken as normal with its exact
-// mean. Poor for few degrees of freedom, where the walk corrects it; NaN where it has no root.
-double rough_quantile(int df, double delta, double z) {
+// The mean of V = sqrt(chi²/df), formed once per df.
+double chi_mean(int df) {
+    static const std::array<double, exact_series_limit + 1> means = [] {
+        std::array<double, exact_series_limit + 1> m{};
+        for (int d = 1; d <= exact_series_limit; ++d) {
+            const double nu = d;
+            m[d] = std::exp(log_gamma((nu + 1) / 2) - log_gamma(nu / 2)) * std::sqrt(2 / nu);
+        }
+        return m;
+    }();
+    return means[df];
+}
+
+// A first guess of t_q. T = (Z + delta) / V with V = sqrt(chi²/df): for up to 4 df the quantile
+// lies far in the tail, where P(T > t) is E|Z + delta|^df (df/2)^(df/2) / Γ(df/2 + 1) / t^df as
+// chi² is near 0; beyond, V taken as normal with its exact mean. NaN where neither has a root.
+double rough_quantile(int df, double delta, double z, double p) {
     const double nu = df;
-    const double m = std::exp(log_gamma((nu + 1) / 2) - log_gamma(nu / 2)) * std::sqrt(2 / nu);
+    if (df <= 4) {
+        // E(Z + delta)^df, the absolute moment for df = 1.
+        const double d2 = delta * delta;
+        const double moment = df == 1   ? delta * (1 - 2 * normal_cdf(delta, upper_tail_area)) +
+                                              2 * 0.3989422804014327 * std::exp(-0.5 * d2)
+                              : df == 2 ? d2 + 1
+                              : df == 3 ? delta * (d2 + 3)
+                                        : d2 * d2 + 6 * d2 + 3;
+        constexpr double scale[] = {0, 0.7978845608028654, 1, 1.381976597885342, 2};
+        const double x = std::pow(scale[df] * moment / (1 - p), 1 / nu);
+        if (std::isfinite(x) && x > 0) return x;
+    }
+    const double m = chi_mean(df);
     const double s2 = 1 - m * m;
     const double a = m * m - z * z * s2;
     const double disc = m * m * delta * delta - a * (delta * delta - z * z);
@@ -131,6 +150,13 @@ struct Decided {
     bool evaluated;
 };
 
+// A point whose cdf has been evaluated, with the probit of the value for the interpolations.
+struct Known {
+    double t;
+    double value;
+    double y;
+};
+
 class Replay {
 public:
     Replay(int df, double delta, double p) : df_(df), delta_(delta), p_(p), yp_(probit(p)) {}
@@ -154,18 +180,62 @@ private:
     }
 
     // The crossing of p on the line through two points in probit scale; NaN when it has none.
-    double secant(double ta, double pa, double tb, double pb) const {
-        const double ya = probit(pa);
-        const double yb = probit(pb);
+    double secant(double ta, double ya, double tb, double yb) const {
         if (!(ya != yb)) return std::nan("");
         return ta + (yp_ - ya) * (tb - ta) / (yb - ya);
+    }
+
+    // The same for a crossing that may lie far outside the two points: there the probit is closer
+    // to a line in ln t, the tails of these distributions falling off as a power of t.
+    double far_secant(double ta, double ya, double tb, double yb) const {
+        if (!(ta > 0 && tb > 0)) return secant(ta, ya, tb, yb);
+        return std::exp(secant(std::log(ta), ya, std::log(tb), yb));
+    }
+
+    // t at the probit of p by the polynomial through up to four points (Neville's scheme).
+    double inverse_interpolation(const Known* k, int n) const {
+        double c[4];
+        for (int i = 0; i < n; ++i) c[i] = k[i].t;
+        for (int level = 1; level < n; ++level)
+            for (int i = 0; i + level < n; ++i) {
+                const double dy = k[i + level].y - k[i].y;
+                if (!(dy != 0)) return std::nan("");
+                c[i] = ((yp_ - k[i].y) * c[i + 1] - (yp_ - k[i + level].y) * c[i]) / dy;
+            }
+        return c[0];
     }
 
     struct Node {
         int j;
         double t;
         double value;
+        double y;
     };
+
+    const Node* node(int j) const {
+        for (int i = 0; i < n_nodes_; ++i)
+            if (nodes_[i].j == j) return &nodes_[i];
+        return nullptr;
+    }
+
+    // Evaluates the walk points among want[0..n) not yet known, together; false when the store is
+    // full.
+    bool evaluate_nodes(double t0, double dir, const int* want, int n) {
+        double ts[noncentral_t_cdf_many_max];
+        int js[noncentral_t_cdf_many_max];
+        int m = 0;
+        for (int i = 0; i < n; ++i) {
+            if (want[i] < 0 || node(want[i])) continue;
+            js[m] = want[i];
+            ts[m] = lattice(t0, dir, want[i]);
+            ++m;
+        }
+        if (n_nodes_ + m > static_cast<int>(nodes_.size())) return false;
+        double vs[noncentral_t_cdf_many_max];
+        noncentral_t_cdf_many(ts, m, df_, delta_, vs);
+        for (int i = 0; i < m; ++i) nodes_[n_nodes_++] = {js[i], ts[i], vs[i], probit(vs[i])};
+        return true;
+    }
 
     bool walk(double t0, double estimate) {
         double dir = !(estimate < t0) ? 1.0 : -1.0;  // NaN walks up, as most quantiles lie above z + delta
@@ -177,43 +247,49 @@ private:
             return static_cast<int>(std::clamp(j, 1.0, static_cast<double>(longest_replayed_walk)));
         };
         n_nodes_ = 0;
-        const auto value_at = [&](int j) -> const Node* {
-            for (int i = 0; i < n_nodes_; ++i)
-                if (nodes_[i].j == j) return &nodes_[i];
-            if (n_nodes_ == static_cast<int>(nodes_.size())) return nullptr;
-            const double t = lattice(t0, dir, j);
-            nodes_[n_nodes_] = {j, t, cdf(t)};
-            return &nodes_[n_nodes_++];
-        };
 
         int j = index_of(estimate);
         int k = -1;
-        for (int round = 0; round < walk_rounds; ++round) {
-            const Node* before = value_at(j - 1);
-            const Node* at = value_at(j);
-            if (!before || !at) return false;
-            if (j == 1 && before->value == p_) return false;  // the walk stops at once
-            if (!beyond(before->value) && beyond(at->value)) {
-                k = j;
-                break;
+        for (int round = 0; round < walk_rounds && k < 0; ++round) {
+            // The predicted stop, the point before it, and one more on either side for the shape.
+            const int want[4] = {j - 2, j - 1, j, j + 1};
+            if (!evaluate_nodes(t0, dir, want, 4)) return false;
+            const Node* start = node(0);
+            if (start && start->value == p_) return false;  // the walk stops at once
+
+            int lowest = -1, highest = -1;
+            for (int i = 0; i < n_nodes_; ++i) {
+                const int at = nodes_[i].j;
+                if (lowest < 0 || at < lowest) lowest = at;
+                if (at > highest) highest = at;
+                const Node* before = node(at - 1);
+                if (at >= 1 && before && !beyond(before->value) && beyond(nodes_[i].value) && (k < 0 || at < k)) k = at;
             }
-            const double x = secant(before->t, before->value, at->t, at->value);
-            if (beyond(before->value)) {
-                if (j == 1) {
+            if (k >= 0) break;
+
+            const Node* lo = node(lowest);
+            if (beyond(lo->value)) {
+                // Every point seen lies past the crossing: it comes earlier.
+                if (lowest == 0) {
                     // z + delta already lies past the crossing: the walk goes the other way.
                     if (turned) return false;
                     turned = true;
-                    const Node start = nodes_[0].j == 0 ? nodes_[0] : *before;
+                    const Node first = *lo;
                     dir = -dir;
-                    nodes_[0] = start;
+                    nodes_[0] = first;
                     n_nodes_ = 1;
-                    j = index_of(x);
+                    j = 2;
                     continue;
                 }
-                j = std::clamp(index_of(x), 1, j - 1);
+                const Node* next = node(lowest + 1);
+                const double x = next ? far_secant(lo->t, lo->y, next->t, next->y) : std::nan("");
+                j = std::clamp(index_of(x), 1, lowest);
             } else {
-                if (j >= longest_replayed_walk) return false;
-                j = std::clamp(index_of(x), j + 1, longest_replayed_walk);
+                const Node* hi = node(highest);
+                const Node* prev = node(highest - 1);
+                if (highest >= longest_replayed_walk) return false;
+                const double x = prev ? far_secant(prev->t, prev->y, hi->t, hi->y) : std::nan("");
+                j = std::clamp(index_of(x), highest + 1, longest_replayed_walk);
             }
         }
         if (k < 0) return false;
@@ -229,92 +305,104 @@ private:
             for (int i = 0; i + 1 <= k - 1; ++i) {
                 const double next = t + dir;
                 if (breaks_.meets(t, next)) {
-                    for (const int idx : {i, i + 1}) {
-                        const Node* n = value_at(idx);
-                        if (!n || beyond(n->value)) return false;
-                    }
+                    const int want[2] = {i, i + 1};
+                    if (!evaluate_nodes(t0, dir, want, 2)) return false;
+                    if (beyond(node(i)->value) || beyond(node(i + 1)->value)) return false;
                 }
                 t = next;
             }
         }
 
-        const Node* last_before = value_at(k - 1);
-        const Node* first_past = value_at(k);
-        if (!last_before || !first_past) return false;
+        const Node* last_before = node(k - 1);
+        const Node* first_past = node(k);
         // Bisection keeps a point whose cdf is at most p as its lower end, so a bracket end that
         // meets p exactly is left to the full search.
         if (first_past->value == p_) return false;
-        if (dir > 0) {
-            lo_ = last_before->t, lo_value_ = last_before->value;
-            hi_ = first_past->t, hi_value_ = first_past->value;
-        } else {
-            lo_ = first_past->t, lo_value_ = first_past->value;
-            hi_ = last_before->t, hi_value_ = last_before->value;
+        const Node* lo = dir > 0 ? last_before : first_past;
+        const Node* hi = dir > 0 ? first_past : last_before;
+        lo_ = lo->t;
+        hi_ = hi->t;
+        if (!(lo->value <= p_ && p_ < hi->value)) return false;
+
+        // The bracket's ends and the evaluated walk points next to them shape the first estimate.
+        n_known_ = 0;
+        for (const int at : {k - 2, k - 1, k, k + 1})
+            if (const Node* nd = node(at)) known_[n_known_++] = {nd->t, nd->value, nd->y};
+        std::sort(known_.begin(), known_.begin() + n_known_, [](const Known& x, const Known& y) { return x.t < y.t; });
+        return true;
+    }
+
+    // The estimate of the crossing from the known points: the polynomial through the points
+    // nearest to it where that stays between the nearest known points on either side, else the
+    // line through those two.
+    double estimate() const {
+        int below = -1, above = -1;  // in known_, sorted by t
+        for (int i = 0; i < n_known_; ++i) {
+            if (known_[i].value <= p_) below = i;
+            else if (above < 0) above = i;
         }
-        // The evaluated walk point nearest to the bracket outside it shapes the first estimate.
-        third_t_ = std::nan("");
-        int best = 0;
-        for (int i = 0; i < n_nodes_; ++i) {
-            const int j = nodes_[i].j;
-            if (j == k || j == k - 1) continue;
-            const int distance = j < k ? k - 1 - j : j - k;
-            if (std::isnan(third_t_) || distance < best) {
-                best = distance;
-                third_t_ = nodes_[i].t;
-                third_value_ = nodes_[i].value;
-            }
+        if (below < 0 || above < 0) return std::nan("");
+        const double tb = known_[below].t, ta = known_[above].t;
+        int first = std::max(0, below - 1);
+        int last = std::min(n_known_ - 1, above + 1);
+        while (last - first + 1 > 4) {
+            if (std::fabs(known_[first].t - tb) > std::fabs(known_[last].t - ta)) ++first;
+            else --last;
         }
-        return lo_value_ <= p_ && p_ < hi_value_;
+        const double q = inverse_interpolation(&known_[first], last - first + 1);
+        if (q > tb && q < ta) return q;
+        const double line = secant(tb, known_[below].y, ta, known_[above].y);
+        if (line > tb && line < ta) return line;
+        return (tb + ta) / 2;
+    }
+
+    const Known* known_at(double t) const {
+        for (int i = 0; i < n_known_; ++i)
+            if (known_[i].t == t) return &known_[i];
+        return nullptr;
+    }
+
+    void add_known(double t, double value) {
+        if (n_known_ == static_cast<int>(known_.size()) || known_at(t)) return;
+        Known k{t, value, probit(value)};
+        int i = n_known_++;
+        for (; i > 0 && known_[i - 1].t > t; --i) known_[i] = known_[i - 1];
+        known_[i] = k;
     }
 
     double bisect() {
-        double lo = lo_, hi = hi_;
-        bool lo_known = true, hi_known = true;
-
-        // The nearest evaluated points on either side of the crossing, and one more for a
-        // quadratic through three.
-        double tb = lo, vb = lo_value_, ta = hi, va = hi_value_;
-        double tc = third_t_, vc = third_value_;
-        double margin = 0;
-        double estimate = refine(tb, vb, ta, va, tc, vc, margin);
-
         std::array<Decided, 10> mids{};
-        for (int i = 0; i < 10; ++i) {
-            const double mid = (lo + hi) / 2;
-            bool below;
-            bool evaluated = false;
-            if (std::fabs(mid - estimate) <= margin) {
-                const double v = cdf(mid);
-                evaluated = true;
-                below = v <= p_;
-                if (below) {
-                    tc = tb, vc = vb;
-                    tb = mid, vb = v;
-                } else {
-                    tc = ta, vc = va;
-                    ta = mid, va = v;
-                }
-                estimate = refine(tb, vb, ta, va, tc, vc, margin);
-            } else {
-                below = mid < estimate;
+        double lo = 0, hi = 0;
+        bool confirmed = false;
+        for (int round = 0; round < bisection_rounds && !confirmed; ++round) {
+            const double x = estimate();
+            if (!std::isfinite(x)) return std::nan("");
+            // The path the ten bisections take if the crossing is at x.
+            lo = lo_;
+            hi = hi_;
+            for (int i = 0; i < 10; ++i) {
+                const double mid = (lo + hi) / 2;
+                const bool below = mid < x;
+                mids[i] = {mid, below ? Side::at_most : Side::above, false};
+                if (below) lo = mid;
+                else hi = mid;
             }
-            mids[i] = {mid, below ? Side::at_most : Side::above, evaluated};
-            if (below) {
-                lo = mid;
-                lo_known = evaluated;
-            } else {
-                hi = mid;
-                hi_known = evaluated;
-            }
+            // Its final cell's ends decide every comparison on their side while the cdf rises.
+            double ts[2];
+            int n = 0;
+            if (!known_at(lo)) ts[n++] = lo;
+            if (!known_at(hi)) ts[n++] = hi;
+            double vs[2];
+            noncentral_t_cdf_many(ts, n, df_, delta_, vs);
+            for (int i = 0; i < n; ++i) add_known(ts[i], vs[i]);
+            const Known* l = known_at(lo);
+            const Known* h = known_at(hi);
+            if (!l || !h) return std::nan("");
+            confirmed = l->value <= p_ && p_ < h->value;
         }
-
-        // The final cell's ends decide every comparison on their side while the cdf rises.
-        if (!lo_known && !(cdf(lo) <= p_)) return std::nan("");
-        if (!hi_known && !(cdf(hi) > p_)) return std::nan("");
-        if (!lo_known || !hi_known) {
-            for (Decided& m : mids)
-                if (m.t == lo || m.t == hi) m.evaluated = true;
-        }
+        if (!confirmed) return std::nan("");
+        for (Decided& m : mids)
+            if (known_at(m.t)) m.evaluated = true;
 
         // Next to a place where the cdf can step down, both neighbouring points must be evaluated.
         if (breaks_.meets(lo_, hi_)) {
@@ -335,36 +423,16 @@ private:
         return (lo + hi) / 2;
     }
 
-    // The crossing by inverse quadratic interpolation of t over the probit when a third point is
-    // at hand and the result stays inside the bracket, else on the line through the bracket ends.
-    double refine(double tb, double vb, double ta, double va, double tc, double vc, double& margin) const {
-        const double line = secant(tb, vb, ta, va);
-        margin = interpolation_error_factor * (ta - tb) * (ta - tb);
-        if (std::isfinite(tc)) {
-            const double yb = probit(vb), ya = probit(va), yc = probit(vc);
-            if (yb != ya && ya != yc && yb != yc) {
-                const double q = tb * (yp_ - ya) * (yp_ - yc) / ((yb - ya) * (yb - yc)) +
-                                 ta * (yp_ - yb) * (yp_ - yc) / ((ya - yb) * (ya - yc)) +
-                                 tc * (yp_ - yb) * (yp_ - ya) / ((yc - yb) * (yc - ya));
-                if (q > tb && q < ta) {
-                    margin = std::min(margin, quadratic_error_factor * std::fabs(q - line) + 1e-12 * std::fabs(q));
-                    return q;
-                }
-            }
-        }
-        if (line > tb && line < ta) return line;
-        return (tb + ta) / 2;
-    }
-
     int df_;
     double delta_;
     double p_;
     double yp_;
     BreakIntervals breaks_;
-    std::array<Node, 40> nodes_{};
+    std::array<Node, 48> nodes_{};
     int n_nodes_ = 0;
-    double lo_ = 0, hi_ = 0, lo_value_ = 0, hi_value_ = 0;
-    double third_t_ = 0, third_value_ = 0;
+    double lo_ = 0, hi_ = 0;
+    std::array<Known, 12> known_{};
+    int n_known_ = 0;
 };
 
 }  // namespace
@@ -374,7 +442,7 @@ double fast_noncentral_t_quantile(int df, double delta, double z) {
         return noncentral_t_quantile(df, delta, z);
     const double p = normal_cdf(z, lower_tail_area);
     Replay replay(df, delta, p);
-    const double q = replay.run(z, rough_quantile(df, delta, z));
+    const double q = replay.run(z, rough_quantile(df, delta, z, p));
     return std::isnan(q) ? noncentral_t_quantile(df, delta, z) : q;
 }
 
