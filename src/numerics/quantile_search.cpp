@@ -92,8 +92,9 @@ double rough_quantile(int df, double delta, double z, double p) {
 // (the noncentrality scaled by sqrt(b) and by a·sqrt(b)). Away from these points it rises for
 // every argument the methods use, far beyond what the comparisons with p can notice.
 struct BreakIntervals {
-    std::array<double, 10> lo{};
-    std::array<double, 10> hi{};
+    // Scratch written before it is read: left uninitialised, as this runs for every quantile.
+    std::array<double, 10> lo;
+    std::array<double, 10> hi;
     int n = 0;
 
     void add(double t) {
@@ -371,7 +372,7 @@ private:
     }
 
     double bisect() {
-        std::array<Decided, 10> mids{};
+        std::array<Decided, 10> mids;
         double lo = 0, hi = 0;
         bool confirmed = false;
         for (int round = 0; round < bisection_rounds && !confirmed; ++round) {
@@ -406,7 +407,7 @@ private:
 
         // Next to a place where the cdf can step down, both neighbouring points must be evaluated.
         if (breaks_.meets(lo_, hi_)) {
-            std::array<Decided, 12> pts{};
+            std::array<Decided, 12> pts;
             pts[0] = {lo_, Side::at_most, true};
             pts[1] = {hi_, Side::above, true};
             std::copy(mids.begin(), mids.end(), pts.begin() + 2);
@@ -428,10 +429,10 @@ private:
     double p_;
     double yp_;
     BreakIntervals breaks_;
-    std::array<Node, 48> nodes_{};
+    std::array<Node, 48> nodes_;  // scratch, written before it is read
     int n_nodes_ = 0;
     double lo_ = 0, hi_ = 0;
-    std::array<Known, 12> known_{};
+    std::array<Known, 12> known_;
     int n_known_ = 0;
 };
 
