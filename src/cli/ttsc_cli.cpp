@@ -69,7 +69,7 @@ std::string wt_list_csv(const Session& s) {
 
 nlohmann::json list_json(const TtscRecord::List& list, int n) {
     nlohmann::json out = nlohmann::json::array();
-    for (int k = 1; k <= n; ++k) out.push_back(list[k]);
+    for (int k = 1; k <= n; ++k) out.push_back(static_cast<std::size_t>(k) < list.size() ? list[k] : 0.0);
     return out;
 }
 

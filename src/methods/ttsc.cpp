@@ -123,6 +123,10 @@ void build_test_conc_list(const Dataset& ds, const PreprocessedSeries& series, T
     double c_last = 0;
     for (int a = 1; a <= ds.ntot; ++a) c_last = std::max(c_last, series.pre_conc(ds.n_samples(a), a));
 
+    // Room for every entry the list can take for this dataset; cut to what it took below.
+    int room = 2;
+    for (int a = 1; a <= ds.ntot; ++a) room += ds.n_samples(a);
+    rec.test_conc_.assign(static_cast<std::size_t>(std::min(room, TtscRecord::max_test_conc)) + 1, 0.0);
     rec.test_conc(1) = c_last;
     rec.test_conc(2) = ds.mrl;
     rec.n_test_conc = 2;
@@ -139,9 +143,15 @@ void build_test_conc_list(const Dataset& ds, const PreprocessedSeries& series, T
     // A stable sort orders equal values as the neighbour-swapping sort does: only the unchecked
     // pair c_last and the MRL can be equal, and then the MRL comes second either way.
     std::stable_sort(rec.test_conc_.begin() + 1, rec.test_conc_.begin() + 1 + rec.n_test_conc);
+    rec.test_conc_.resize(static_cast<std::size_t>(rec.n_test_conc) + 1);
+    rec.wt_raw_.assign(rec.test_conc_.size(), 0.0);
+    rec.wt_mono_.assign(rec.test_conc_.size(), 0.0);
 }
 
-void smooth_wt_list(TtscRecord& rec) { pool_adjacent_violators(rec.wt_mono_.data(), rec.n_test_conc); }
+void smooth_wt_list(TtscRecord& rec) {
+    if (rec.wt_mono_.size() < static_cast<std::size_t>(rec.n_test_conc) + 1) rec.wt_mono_.resize(static_cast<std::size_t>(rec.n_test_conc) + 1);
+    pool_adjacent_violators(rec.wt_mono_.data(), rec.n_test_conc);
+}
 
 namespace {
 

@@ -9,6 +9,9 @@ namespace clearance {
 
 void preprocess_samples(const Dataset& ds, PreprocessedSeries& series, bool monotonic) {
     const double loq = ds.loq;
+    int samples = 0;
+    for (int a = 1; a <= ds.ntot; ++a) samples = std::max(samples, ds.n_samples(a));
+    series.size_to(samples, ds.ntot);
     for (int a = 1; a <= ds.ntot; ++a) {
         for (int i = 1; i <= ds.n_samples(a); ++i) {
             const double mean = ds.conc_mean(a, i);
