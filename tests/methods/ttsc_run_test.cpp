@@ -190,3 +190,32 @@ TEST(RunTtsc, NinetyNinePercentGivesALongerWithdrawalTime) {
 
 }  // namespace
 }  // namespace clearance
+
+namespace clearance {
+namespace {
+
+// A run's record holds its dataset's list and series, not the capacity, for a large and a small
+// dataset alike; what lies outside reads as 0.
+TEST(TtscRunRecords, HoldTheEntriesOfTheirOwnDataset) {
+    auto s = late_rise_study();
+    ScriptedUi ui;
+    ttsc_command(*s, ui);
+    const TtscRecord& rec = s->ttsc;
+    ASSERT_GT(rec.n_test_conc, 2);
+    for (const auto* list : {&rec.test_conc_, &rec.wt_raw_, &rec.wt_mono_})
+        EXPECT_EQ(list->size(), static_cast<std::size_t>(rec.n_test_conc) + 1);
+    EXPECT_EQ(s->series.sample_slots_held(), 5);  // four samples and slot 0
+    EXPECT_EQ(s->series.animal_slots_held(), 4);  // three animals and slot 0
+    EXPECT_EQ(s->series.pre_conc(5, 1), 0);
+
+    auto small = DatasetBuilder().loq(1).mrl(10).times({12, 24}).concs({100, 4}).concs({50, 2}).concs({80, 1}).session();
+    small->controls.monotonic_checked = false;
+    small->controls.lognormal_checked = false;
+    ttsc_command(*small, ui);
+    EXPECT_EQ(small->series.sample_slots_held(), 3);
+    EXPECT_EQ(small->series.pre_conc(3, 1), 0);
+    EXPECT_EQ(small->ttsc.test_conc_.size(), static_cast<std::size_t>(small->ttsc.n_test_conc) + 1);
+}
+
+}  // namespace
+}  // namespace clearance
