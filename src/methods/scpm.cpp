@@ -117,6 +117,9 @@ void scpm_working_series(const Dataset& ds, bool monotonic, ScpmRecord& rec) {
     if (!monotonic) return;
 
     auto scratch = std::make_unique<PreprocessedSeries>();
+    int samples = 0;
+    for (int a = 1; a <= ds.ntot; ++a) samples = std::max(samples, ds.n_samples(a));
+    scratch->size_to(samples, ds.ntot);
     for (int a = 1; a <= ds.ntot; ++a)
         for (int s = 1; s <= ds.n_samples(a); ++s) scratch->mono_work(s, a) = std::log(rec.scpm_work_conc(a, s));
     monotonic_regression(ds, *scratch);
