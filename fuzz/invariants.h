@@ -265,7 +265,7 @@ inline std::unique_ptr<Session> opened_session(const std::string& bytes, const R
     s->settings.scale_cmax = default_scale_cmax(s->dataset.max_log_conc);
     s->shell.plot_ready = 1;
     s->settings.conf_option = settings.conf_option;
-    s->settings.z_conf = settings.conf_option == 2 ? z_conf_99 : z_conf_95;
+    s->settings.z_conf = z_of(confidence_of_option(settings.conf_option));
     s->settings.animals_per_tank = settings.animals_per_tank;
     if (settings.tmax > 0) s->settings.tmax = settings.tmax;
     return s;

@@ -5,7 +5,7 @@
 
 include(GNUInstallDirs)
 
-set(CLEARANCE_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(CLEARANCE_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS clearance RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -24,11 +24,11 @@ endif()
 # Debian ships manual pages gzip-compressed; -n keeps the time stamp out, so rebuilds are identical.
 find_program(CLEARANCE_GZIP gzip)
 if(CLEARANCE_GZIP)
-  set(clearance_man_page ${CMAKE_BINARY_DIR}/packaging/clearance.1.gz)
+  set(clearance_man_page ${PROJECT_BINARY_DIR}/packaging/clearance.1.gz)
   add_custom_command(
     OUTPUT ${clearance_man_page}
-    COMMAND ${CMAKE_COMMAND} -E copy ${CLEARANCE_PACKAGING_DIR}/clearance.1 ${CMAKE_BINARY_DIR}/packaging/clearance.1
-    COMMAND ${CLEARANCE_GZIP} -9 -n -f ${CMAKE_BINARY_DIR}/packaging/clearance.1
+    COMMAND ${CMAKE_COMMAND} -E copy ${CLEARANCE_PACKAGING_DIR}/clearance.1 ${PROJECT_BINARY_DIR}/packaging/clearance.1
+    COMMAND ${CLEARANCE_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/packaging/clearance.1
     DEPENDS ${CLEARANCE_PACKAGING_DIR}/clearance.1
     COMMENT "Compressing the clearance manual page"
     VERBATIM)
@@ -38,8 +38,8 @@ else()
 endif()
 install(FILES ${clearance_man_page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(DIRECTORY ${CMAKE_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples
         FILES_MATCHING PATTERN "*.zev")
 
 if(CLEARANCE_BUILD_TESTS)
@@ -48,10 +48,10 @@ if(CLEARANCE_BUILD_TESTS)
     set(clearance_installs_gui 1)
   endif()
   add_test(NAME package_dependencies
-           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR} -DWITH_GUI=${clearance_installs_gui}
-                   -P ${CMAKE_SOURCE_DIR}/tests/package_dependencies_test.cmake)
+           COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${PROJECT_BINARY_DIR} -DWITH_GUI=${clearance_installs_gui}
+                   -P ${PROJECT_SOURCE_DIR}/tests/package_dependencies_test.cmake)
   add_test(NAME install_into_staging_root
-           COMMAND ${CMAKE_SOURCE_DIR}/tests/install_test.sh ${CMAKE_BINARY_DIR} ${clearance_installs_gui}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/install_test.sh ${PROJECT_BINARY_DIR} ${clearance_installs_gui}
                    ${PROJECT_VERSION})
 endif()
 
@@ -63,6 +63,9 @@ endif()
 set(CLEARANCE_PACKAGE_MAINTAINER "Clearance maintainers <maintainers@clearance.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
+# The library and its headers (the Development component) are for building other programs, not
+# for running this one.
+set(CPACK_COMPONENTS_ALL Unspecified)
 set(CPACK_PACKAGE_NAME clearance)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Clearance project")

@@ -1,9 +1,12 @@
 cmake_minimum_required(VERSION 3.25)
-# Checks that every #include "folder/..." under src/ points down the layer order (or into its own
-# folder), so the folders can never include each other in a circle. Run by CTest:
+# Checks that every include under src/ points down the layer order (or into its own folder), so the
+# folders can never include each other in a circle. Run by CTest:
 #   cmake -DSRC=src -P tests/layering.cmake
 # A layer may include its own folder and any layer of a lower rank; layers of one rank are siblings
-# and do not include each other.
+# and do not include each other. Every spelling counts: "shell/x.h", <shell/x.h>, "../shell/x.h"
+# (from the including file's folder), "methods/../shell/x.h", any extension. The compiler stops
+# most of these on its own (each layer's include folder holds its own headers only); a source's
+# "../shell/x.h" it finds beside the source, so only this check stops that one.
 set(rank_numerics 0)
 set(rank_text 1)
 set(rank_model 2)
@@ -18,6 +21,12 @@ set(rank_api 7)
 set(rank_shell 8)
 set(rank_gui 9)
 set(rank_cli 9)
+# The installed headers of include/clearance/: the shared vocabulary sits with model, the library
+# face with api.
+set(public_rank_outcome.h 2)
+set(public_rank_choices.h 2)
+set(public_rank_version.h 2)
+set(public_rank_clearance.h 7)
 
 if(NOT SRC)
   message(FATAL_ERROR "usage: cmake -DSRC=<src folder> -P layering.cmake")
@@ -33,19 +42,53 @@ foreach(folder IN LISTS folders)
     string(APPEND failures "src/${folder}/ has no place in the layer order\n")
     continue()
   endif()
-  file(GLOB_RECURSE sources ${SRC}/${folder}/*.h ${SRC}/${folder}/*.cpp)
+  file(GLOB_RECURSE sources ${SRC}/${folder}/*)
   foreach(source IN LISTS sources)
-    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]+\"[a-z_]+/")
+    get_filename_component(source_dir ${source} DIRECTORY)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS includes)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]+\"([a-z_]+)/.*" "\\1" target "${line}")
-      file(RELATIVE_PATH relative ${SRC} ${source})
-      if(target STREQUAL folder)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" path "${line}")
+      string(REGEX MATCH "^[ \t]*#[ \t]*include[ \t]*\"" quoted "${line}")
+      # Where the include leads, as a path below src/ (or the public headers' clearance/...).
+      set(target "")
+      if(quoted AND path MATCHES "^\\.\\.?/")
+        cmake_path(SET resolved NORMALIZE "${source_dir}/${path}")
+        cmake_path(IS_PREFIX SRC "${resolved}" NORMALIZE inside)
+        if(NOT inside)
+          string(APPEND failures "${source}: includes a file outside src/ (${line})\n")
+          continue()
+        endif()
+        file(RELATIVE_PATH target ${SRC} ${resolved})
+      else()
+        cmake_path(SET target NORMALIZE "${path}")
+        if(target MATCHES "^\\.\\./")
+          string(APPEND failures "${source}: includes a file outside src/ (${line})\n")
+          continue()
+        endif()
+      endif()
+      if(NOT target MATCHES "/")
+        continue()  # a header beside the source, or a system header such as <vector>
+      endif()
+      string(REGEX REPLACE "/.*" "" to "${target}")
+      if(to STREQUAL "clearance")
+        string(REGEX REPLACE "^clearance/" "" header "${target}")
+        if(NOT DEFINED public_rank_${header})
+          string(APPEND failures "${source}: includes unknown public header ${target} (${line})\n")
+        elseif(public_rank_${header} GREATER rank_${folder})
+          string(APPEND failures "${source}: ${folder}/ may not include ${target} (${line})\n")
+        endif()
         continue()
       endif()
-      if(NOT DEFINED rank_${target})
-        string(APPEND failures "${source}: includes unknown folder ${target}/\n")
-      elseif(NOT rank_${target} LESS rank_${folder})
-        string(APPEND failures "${source}: ${folder}/ may not include ${target}/ (${line})\n")
+      if(to STREQUAL folder)
+        continue()
+      endif()
+      if(NOT DEFINED rank_${to})
+        # A library's own folder (<nlohmann/json.hpp>, <CLI/CLI.hpp>) unless src/ holds one so named.
+        if(IS_DIRECTORY ${SRC}/${to})
+          string(APPEND failures "${source}: includes unknown folder ${to}/ (${line})\n")
+        endif()
+      elseif(NOT rank_${to} LESS rank_${folder})
+        string(APPEND failures "${source}: ${folder}/ may not include ${to}/ (${line})\n")
       endif()
     endforeach()
   endforeach()

@@ -18,41 +18,19 @@ MethodCli method_cli_for(const std::string& name) {
     return methods.at(name)();
 }
 
-std::unique_ptr<AnalysisResult> run_analysis(Session& s, Method method) {
-    AnalysisOptions ao;
-    ao.method = method;
-    ao.options = method_options(s);
-    ao.fits = ao.options.fits;
-    ao.factor = ao.options.factor;
-    std::unique_ptr<AnalysisResult> r = analyze(s.dataset, ao);
+RunRecord run_method_command(Session& s, Method method) {
+    RecordingUi ui;
     switch (method) {
-    case Method::ttsc: store_ttsc_result(s, r->ttsc, ao.options); break;
-    case Method::tsc: store_ttsc_result(s, r->tsc, ao.options); break;
-    case Method::scpm: store_scpm_result(s, r->scpm, ao.options); break;
-    case Method::sclr: store_sclr_result(s, r->sclr); break;
-    case Method::none: {
-        s.shell.clear_result_texts();
-        s.outcome = r->outcome;
-        if (r->outcome.refused()) break;
-        // The Total Analysis ends with the check boxes of its last variant, normal+mono.
-        MethodOptions last = ao.options;
-        last.monotonic = true;
-        last.lognormal = false;
-        s.controls.monotonic_checked = last.monotonic;
-        s.controls.lognormal_checked = last.lognormal;
-        store_sclr_result(s, r->sclr);
-        store_ttsc_result(s, r->tsc, last);
-        store_scpm_result(s, r->scpm, last);
-        store_ttsc_result(s, r->ttsc, last);
-        s.total = r->total;
-        s.shell.total_done = 1;
-        break;
+    case Method::ttsc: ttsc_command(s, ui); break;
+    case Method::tsc: tsc_command(s, ui); break;
+    case Method::scpm: scpm_command(s, ui); break;
+    case Method::sclr: sclr_command(s, ui); break;
+    case Method::none: total_analysis_command(s, ui); break;
     }
-    }
-    return r;
+    return {ui.messages(), ui.status_texts()};
 }
 
-nlohmann::json analysis_document(const Session& s, const AnalysisResult& r, const MethodCli& method) {
+nlohmann::json analysis_document(const Session& s, const RunRecord& r, const MethodCli& method) {
     nlohmann::json messages = nlohmann::json::array();
     for (const auto& m : r.messages) messages.push_back({{"text", m.text}, {"title", m.title}});
     nlohmann::json j;
@@ -79,13 +57,12 @@ std::string choices_text(const Session& s) {
 
 }  // namespace
 
-std::string analysis_text(const Session& s, const AnalysisResult& r, const MethodCli& method, Method m) {
+std::string analysis_text(const Session& s, const RunRecord& r, const MethodCli& method, Method m) {
     std::string out;
     for (const auto& msg : r.messages) out += "message: " + msg.text + "\n";
     // The Total Analysis leaves the texts of its last single run; its result is the table.
     if (m == Method::none) {
-        out += std::string("Total Analysis (") + (s.settings.conf_option == 2 ? "99%" : "95%") + ")\n";
-        out += choices_text(s);
+        out += std::string("Total Analysis (") + std::to_string(confidence_percent(confidence_of_option(s.settings.conf_option))) + "%" + ")\n";
     } else {
         out += "method: " + s.shell.method_text + "\n";
         out += "withdrawal time: " + s.shell.wt_text + "\n";

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "api/analysis.h"
 #include "cli/method_cli.h"
+#include "model/recording_ui.h"
 #include "model/session.h"
 
 namespace clearance::cli {
@@ -15,17 +15,23 @@ namespace clearance::cli {
 Method method_of(const std::string& name);
 MethodCli method_cli_for(const std::string& name);
 
+// What a run said: its message boxes, and every text of the status line in order.
+struct RunRecord {
+    std::vector<RecordingUi::Event> messages;
+    std::vector<std::string> status;
+};
+
 // Runs the method (or the Total Analysis) on the Session's dataset and settings through the
-// library's analyze(), then stores the result in the Session as the Analysis menu stores it, so
-// the tables print as the windows show them. Single files and batches run through here.
-std::unique_ptr<AnalysisResult> run_analysis(Session& s, Method method);
+// Analysis menu's command, which stores the result in the Session, so the tables print as the
+// windows show them. Single files and batches run through here.
+RunRecord run_method_command(Session& s, Method method);
 
 // The document `analyze --json` prints for one file.
-nlohmann::json analysis_document(const Session& s, const AnalysisResult& r, const MethodCli& method);
+nlohmann::json analysis_document(const Session& s, const RunRecord& r, const MethodCli& method);
 
 // What `analyze` prints as text for a run that got past its checks: the messages, the method and
 // its withdrawal time (or the Total Analysis heading), the status line where the run left one,
 // and the method's table.
-std::string analysis_text(const Session& s, const AnalysisResult& r, const MethodCli& method, Method m);
+std::string analysis_text(const Session& s, const RunRecord& r, const MethodCli& method, Method m);
 
 }  // namespace clearance::cli

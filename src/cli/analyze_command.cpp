@@ -39,8 +39,7 @@ int run_analyze(const AnalyzeOptions& o) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     ui.clear();
 
-    const std::unique_ptr<AnalysisResult> result = run_analysis(*session, method_of(o.method));
-    const AnalysisResult& r = *result;
+    const RunRecord r = run_method_command(*session, method_of(o.method));
     const RunVerdict verdict = judge_run(o.method, *session);
 
     const Session& s = *session;

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clearance/clearance.h"
 #include "cli/commands.h"
 #include "cli/analysis_run.h"
 #include "cli/method_cli.h"
@@ -33,21 +34,6 @@ struct FileOutcome {
     bool ok = false;
     std::string bytes;
 };
-
-// The outcome column: what the run came to, in words a spreadsheet filter can use.
-std::string outcome_name(OutcomeKind k) {
-    switch (k) {
-        case OutcomeKind::withdrawal_time: return "withdrawal time";
-        case OutcomeKind::no_safe_time: return "no safe time";
-        case OutcomeKind::beyond_tmax: return "beyond tmax";
-        case OutcomeKind::rising_curve: return "rising curve";
-        case OutcomeKind::unsafe_to_end: return "unsafe to the end";
-        case OutcomeKind::not_applicable: return "not applicable";
-        case OutcomeKind::refused: return "refused";
-        case OutcomeKind::none: break;
-    }
-    return "none";
-}
 
 // The Total Analysis table as one row: every cell named by its variant and method.
 std::vector<std::string> total_header() {
@@ -123,8 +109,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
 
     const std::string setting_messages = joined_messages(ui);
     ui.clear();
-    const std::unique_ptr<AnalysisResult> result = run_analysis(*session, method_of(req.method));
-    const AnalysisResult& r = *result;
+    const RunRecord r = run_method_command(*session, method_of(req.method));
     const Session& s = *session;
 
     FileOutcome out;
@@ -144,7 +129,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
             const Outcome& o = s.outcome;
             const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
             cells = {method_name(method_of(req.method)), time ? (o.method == Method::scpm ? csv_number(o.value) : csv_shown(o.value, 3)) : "",
-                     out.ok ? outcome_name(o.kind) : "refused"};
+                     out.ok ? outcome_kind_name(o.kind) : "refused"};
         }
         out.bytes = csv_line(req, file, std::move(cells), error);
     } else if (req.json) {

@@ -102,7 +102,7 @@ ReadResult read_into_session(Session& s, RecordingUi& ui, const SessionOptions& 
     }
     rc = apply_settings(s, o);
     if (rc != exit_ok) return r;
-    if (o.confidence == 99) choose_confidence(s, 2);
+    if (o.confidence == 99) choose_confidence(s, Confidence::p99);
     if (o.no_monotonic) toggle_monotonic(s);
     if (o.normal) toggle_lognormal(s);
     choose_fits(s, parse_fits(o.fits).value_or(Fits::ml));

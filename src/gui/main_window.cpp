@@ -739,7 +739,7 @@ void MainWindow::open_total_analysis() {
 }
 
 void MainWindow::choose_confidence(int option) {
-    clearance::choose_confidence(session_, option);
+    clearance::choose_confidence(session_, confidence_of_option(option));
 }
 
 void MainWindow::choose_fits(Fits fits) {

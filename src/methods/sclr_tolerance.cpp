@@ -170,7 +170,7 @@ bool sclr_tolerance_table(const Dataset& ds, const MethodOptions& o, SclrRecord&
     if (!(wt > 0)) return true;
     for (int row = 1; row <= SclrRecord::table_capacity; ++row) {
         const double t = wt - 2 + 0.1 * (row - 1);
-        const SclrTolerance tol = sclr_tolerance_at(ds, r, o.animals_per_tank, o.z_conf, std::max(t, 0.0));
+        const SclrTolerance tol = sclr_tolerance_at(ds, r, o.animals_per_tank, o.z_conf(), std::max(t, 0.0));
         if (!tol.defined) return false;
         r.sclr_table_cfit(row) = std::exp(std::log(r.sclr_mean_c0) - r.sclr_mean_slope * t);
         r.sclr_table_total(row) = tol.concentration();
@@ -183,7 +183,7 @@ bool sclr_tolerance_table(const Dataset& ds, const MethodOptions& o, SclrRecord&
 bool sclr_withdrawal_time(const Dataset& ds, const MethodOptions& o, SclrRecord& r, Outcome& out, Ui& ui) {
     const double tmax = o.tmax;
     const double mrl = ds.mrl;
-    const auto tolerance = [&](double t) { return sclr_tolerance_at(ds, r, o.animals_per_tank, o.z_conf, t); };
+    const auto tolerance = [&](double t) { return sclr_tolerance_at(ds, r, o.animals_per_tank, o.z_conf(), t); };
 
     // Coarse scan. The step is added to a running value, so whether tmax itself is reached is
     // left to rounding, as the grids of the plots do it.

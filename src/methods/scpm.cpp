@@ -186,7 +186,7 @@ void scpm_tolerance_limits(ScpmRecord& rec, const MethodOptions& o) {
             rec.scpm_ln_tol(k) = no_value;
             continue;
         }
-        const double q = quantiles.factor(n, o.z_conf, n / o.animals_per_tank).t_quantile;
+        const double q = quantiles.factor(n, o.z_conf(), n / o.animals_per_tank).t_quantile;
         rec.scpm_ln_tol(k) = rec.scpm_ln_mean(k) + rec.scpm_sd_ln(k) * q / std::sqrt(static_cast<double>(n));
     }
 }

@@ -9,7 +9,10 @@ const char* const total_column_names[5] = {"", "SCLR", "TSC", "SCPM", "TTSC"};
 // The Total Analysis asks what SCLR asks, the widest of the methods' checks, in the same order.
 std::string total_input_refusal(const Dataset& ds) { return sclr_input_refusal(ds); }
 
-double total_cell_value(const Outcome& o) {
+double total_cell_value(int col, const Outcome& o) {
+    // SCPM stores its code for every run without a withdrawal time, a refused one too: the cell
+    // reads its wt_result, and that is 0 then.
+    if (col == 3 && !o.has_withdrawal_time()) return total_code_scpm_unsafe;
     switch (o.kind) {
     case OutcomeKind::beyond_tmax: return total_code_beyond_tmax;
     case OutcomeKind::rising_curve: return total_code_infinite;
@@ -17,6 +20,14 @@ double total_cell_value(const Outcome& o) {
     case OutcomeKind::withdrawal_time: return o.value;
     default: return total_code_none;
     }
+}
+
+TotalRecord total_record_of(const TotalOutcomes& outcomes) {
+    TotalRecord t;
+    for (int row = 1; row <= 4; ++row)
+        for (int col = 1; col <= 4; ++col) t.at(row, col) = total_cell_value(col, outcomes.at(row, col));
+    for (int col = 1; col <= 4; ++col) t.at(5, col) = outcomes.animals_used[col];
+    return t;
 }
 
 TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o, const SclrRecord& fits, Ui& ui,
@@ -27,7 +38,7 @@ TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o
         result.outcome = {Method::none, OutcomeKind::refused, 0, refusal};
         return result;
     }
-    TotalRecord& t = result.table;
+    TotalOutcomes& t = result.outcomes;
     MethodOptions options = o;
     options.monotonic = true;
     options.lognormal = true;
@@ -38,8 +49,8 @@ TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o
 
     const SclrResult sclr = run_sclr(ds, options, fits, ui);
     tell({Method::sclr, {}, nullptr, nullptr, &sclr});
-    for (int row = 1; row <= 4; ++row) t.at(row, 1) = total_cell_value(sclr.outcome);
-    t.at(5, 1) = ds.ntot - sclr.record.n_excluded;
+    for (int row = 1; row <= 4; ++row) t.at(row, 1) = sclr.outcome;
+    t.animals_used[1] = ds.ntot - sclr.record.n_excluded;
 
     // Variants in the order the check boxes are switched: both checked, monotonic cleared,
     // lognormal cleared, monotonic checked again.
@@ -48,18 +59,18 @@ TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o
         TtscResult list;
         const TtscResult tsc = run_tsc(ds, options, ui, &list);
         tell({Method::tsc, {}, &tsc, nullptr, nullptr});
-        t.at(row, 2) = outcome_time(tsc.outcome);
+        t.at(row, 2) = tsc.outcome;
         const ScpmResult scpm = run_scpm(ds, options, ui);
         tell({Method::scpm, {}, nullptr, &scpm, nullptr});
-        const double scpm_time = outcome_time(scpm.outcome);
-        t.at(row, 3) = scpm_time == 0 ? total_code_scpm_unsafe : scpm_time;
+        t.at(row, 3) = scpm.outcome;
+        t.scpm_last_unsafe_time = scpm.record.scpm_last_unsafe_time;
         if (tsc.outcome.refused())
             list = run_ttsc(ds, options, ui);
         else
             announce_ttsc_list(list, ui);
         const TtscResult& ttsc = list;
         tell({Method::ttsc, {}, &ttsc, nullptr, nullptr});
-        t.at(row, 4) = outcome_time(ttsc.outcome);
+        t.at(row, 4) = ttsc.outcome;
     };
     variant(1);
     options.monotonic = false;
@@ -69,7 +80,8 @@ TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o
     options.monotonic = true;
     variant(4);
     // TTSC, run last, takes every animal: no SCLR exclusion applies to the other columns.
-    for (int col = 2; col <= 4; ++col) t.at(5, col) = ds.ntot;
+    for (int col = 2; col <= 4; ++col) t.animals_used[col] = ds.ntot;
+    result.table = total_record_of(t);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -26,11 +27,23 @@ struct TotalAnalysisRun {
     const SclrResult* sclr = nullptr;
 };
 
+// What each run of a Total Analysis came to, 1-based as the table: rows 1..4 the variants, columns
+// 1..4 SCLR, TSC, SCPM, TTSC (SCLR runs once; its outcome stands in every row).
+struct TotalOutcomes {
+    std::array<std::array<Outcome, 5>, 5> cell{};
+    std::array<int, 5> animals_used{};  // [column]
+    double scpm_last_unsafe_time = 0;   // of the last SCPM run
+
+    Outcome& at(int row, int col) { return cell[row][col]; }
+    const Outcome& at(int row, int col) const { return cell[row][col]; }
+};
+
 struct TotalAnalysisResult {
     // refused with the message of the check that refused it, otherwise a withdrawal-time-free
     // outcome of kind none: the result is the table.
     Outcome outcome;
-    TotalRecord table;
+    TotalOutcomes outcomes;
+    TotalRecord table;  // total_record_of(outcomes)
 };
 
 // The message of the first failing check of the Total Analysis, "" when all pass.
@@ -43,9 +56,11 @@ std::string total_input_refusal(const Dataset& ds);
 TotalAnalysisResult run_total_analysis(const Dataset& ds, const MethodOptions& o, const SclrRecord& fits, Ui& ui,
                                        const std::function<void(const TotalAnalysisRun&)>& each_run = {});
 
-// The value a Total Analysis cell of rows 1..4 holds for a method's outcome: the withdrawal time,
-// or one of the codes of total_record.h.
-double total_cell_value(const Outcome& o);
+// The value a Total Analysis cell of rows 1..4 holds for the outcome of the column's method: the
+// withdrawal time, or one of the codes of total_record.h. The codes are made here and nowhere else.
+double total_cell_value(int col, const Outcome& o);
+// The table of codes the overview and its print-out show, from the outcomes.
+TotalRecord total_record_of(const TotalOutcomes& outcomes);
 
 // Row labels and column headings of the overview.
 extern const char* const total_row_labels[6];    // [1..4] and [5] "used no anim"

@@ -35,7 +35,7 @@ void safe_times(const Dataset& ds, const PreprocessedSeries& series, TtscRecord&
 // settings. It depends on nothing else, so a run computes it once for all its test concentrations.
 double tolerance_quantile(int n, double z_conf, double animals_per_tank, Factor factor = Factor::specified);
 inline double tolerance_quantile(int n, const MethodOptions& o) {
-    return tolerance_quantile(n, o.z_conf, o.animals_per_tank, o.factor);
+    return tolerance_quantile(n, o.z_conf(), o.animals_per_tank, o.factor);
 }
 inline double tolerance_quantile(int n, const AnalysisSettings& s) {
     return tolerance_quantile(n, s.z_conf, s.animals_per_tank, s.factor);

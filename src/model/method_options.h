@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/analysis_settings.h"
+#include "model/confidence.h"
+#include "model/fit_choices.h"
 
 namespace clearance {
 
@@ -9,12 +10,13 @@ namespace clearance {
 struct MethodOptions {
     bool monotonic = true;  // monotonic regression of each animal's series
     bool lognormal = true;  // tolerance limits on the log scale (TTSC, TSC)
-    int conf_option = 1;    // 1 = 95 %, 2 = 99 %
-    double z_conf = z_conf_95;
+    Confidence confidence = Confidence::p95;
     double animals_per_tank = 1;
     double tmax = 50;  // time frame of the SCLR search
     Fits fits = Fits::ml;
     Factor factor = Factor::specified;
+
+    double z_conf() const { return z_of(confidence); }
 };
 
 }  // namespace clearance

@@ -24,8 +24,7 @@ MethodOptions method_options(const Session& s) {
     MethodOptions o;
     o.monotonic = s.controls.monotonic_checked;
     o.lognormal = s.controls.lognormal_checked;
-    o.conf_option = s.settings.conf_option;
-    o.z_conf = s.settings.z_conf;
+    o.confidence = confidence_of_option(s.settings.conf_option);
     o.animals_per_tank = s.settings.animals_per_tank;
     o.tmax = s.settings.tmax;
     o.fits = s.settings.fits;

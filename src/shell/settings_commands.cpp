@@ -145,9 +145,9 @@ SettingResult set_animals_per_tank(Session& s, Ui& ui) {
     return r;
 }
 
-void choose_confidence(Session& s, int option) {
-    s.settings.conf_option = option == 2 ? 2 : 1;
-    s.settings.z_conf = option == 2 ? z_conf_99 : z_conf_95;
+void choose_confidence(Session& s, Confidence c) {
+    s.settings.conf_option = conf_option_of(c);
+    s.settings.z_conf = z_of(c);
     s.shell.total_done = 0;
 }
 

@@ -23,8 +23,8 @@ SettingResult set_loq(Session& s, Ui& ui);
 SettingResult set_cv_method(Session& s, Ui& ui);
 SettingResult set_animals_per_tank(Session& s, Ui& ui);
 
-// The " 95%" (1) and " 99%" (2) option buttons.
-void choose_confidence(Session& s, int option);
+// The " 95%" and " 99%" option buttons.
+void choose_confidence(Session& s, Confidence c);
 // Set > censored fits / tolerance factor: a change invalidates the Total Analysis table, and a
 // change of the fits the kept SCLR fits.
 void choose_fits(Session& s, Fits fits);

@@ -122,7 +122,7 @@ TEST(RunSclr, FitsOnceAndAgainOnlyAfterTheLoqCommand) {
     // Changing the MRL, the tank size or the confidence reuses the fits.
     s->dataset.mrl = 20;
     s->settings.animals_per_tank = 2;
-    choose_confidence(*s, 2);
+    choose_confidence(*s, Confidence::p99);
     ScriptedUi second;
     sclr_command(*s, second);
     EXPECT_EQ(count(second.status_texts(), fitting), 0);

@@ -329,7 +329,7 @@ TEST(ScpmTimeStatistics, TimePointWithoutAMaximumKeepsItsMoments) {
 struct LimitCase {
     std::string name;
     int n;
-    double z_conf;
+    Confidence confidence;
     double animals_per_tank;
     double k;  // one-sided tolerance factor t_q / sqrt(n)
 };
@@ -345,7 +345,7 @@ TEST_P(ScpmToleranceLimits, AddTheToleranceFactorTimesTheSpread) {
     ScriptedUi ui;
     scpm_time_statistics(rec, 1, ui, Fits::classic);
     MethodOptions settings;
-    settings.z_conf = c.z_conf;
+    settings.confidence = c.confidence;
     settings.animals_per_tank = c.animals_per_tank;
     scpm_tolerance_limits(rec, settings);
 
@@ -357,11 +357,11 @@ TEST_P(ScpmToleranceLimits, AddTheToleranceFactorTimesTheSpread) {
 // of 95 % or 99 %. Ten animals per tank with ten animals: delta is z_conf itself (reference values
 // from an independent noncentral t quantile).
 INSTANTIATE_TEST_SUITE_P(Cases, ScpmToleranceLimits,
-                         ::testing::Values(LimitCase{"n10_95", 10, 1.6449, 1, 2.911},
-                                           LimitCase{"n5_95", 5, 1.6449, 1, 4.203},
-                                           LimitCase{"n10_99", 10, 2.32635, 1, 5.074},
-                                           LimitCase{"n10_95_tank10", 10, 1.6449, 10, 1.2510},
-                                           LimitCase{"n10_99_tank10", 10, 2.32635, 10, 2.0599}),
+                         ::testing::Values(LimitCase{"n10_95", 10, Confidence::p95, 1, 2.911},
+                                           LimitCase{"n5_95", 5, Confidence::p95, 1, 4.203},
+                                           LimitCase{"n10_99", 10, Confidence::p99, 1, 5.074},
+                                           LimitCase{"n10_95_tank10", 10, Confidence::p95, 10, 1.2510},
+                                           LimitCase{"n10_99_tank10", 10, Confidence::p99, 10, 2.0599}),
                          [](const auto& info) { return info.param.name; });
 
 // ---------------------------------------------------------------- withdrawal time

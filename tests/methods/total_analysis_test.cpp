@@ -130,7 +130,7 @@ TEST(TotalAnalysis, AStoredTableIsShownAgainUntilASettingInvalidatesIt) {
     EXPECT_EQ(s->total.at(2, 2), stored.at(2, 2));
 
     // So does the confidence choice.
-    choose_confidence(*s, 2);
+    choose_confidence(*s, Confidence::p99);
     RecordingUi fourth;
     EXPECT_TRUE(total_analysis_command(*s, fourth));
     EXPECT_FALSE(fourth.status_texts().empty());

@@ -203,13 +203,13 @@ TEST(SetAnimalsPerTank, AnswersTable) {
 
 TEST(Confidence, OptionButtonsSetTheQuantileAndInvalidateOnlyTheTable) {
     auto s = loaded_session();
-    choose_confidence(*s, 2);
+    choose_confidence(*s, Confidence::p99);
     EXPECT_EQ(s->settings.conf_option, 2);
     EXPECT_EQ(s->settings.z_conf, 2.32635);
     EXPECT_EQ(s->shell.total_done, 0);
     EXPECT_EQ(s->shell.wt_text, "24.84");
     s->shell.total_done = 1;
-    choose_confidence(*s, 1);
+    choose_confidence(*s, Confidence::p95);
     EXPECT_EQ(s->settings.z_conf, 1.6449);
     EXPECT_EQ(s->shell.total_done, 0);
 }

@@ -1,0 +1,1 @@
+#include <shell/analysis_commands.h>

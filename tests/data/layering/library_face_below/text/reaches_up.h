@@ -1,0 +1,1 @@
+#include <clearance/clearance.h>

@@ -1,0 +1,1 @@
+#include "methods/../shell/analysis_commands.h"
