@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/single_below_loq.zev
 
-.PHONY: all deps configure build run test proof sanitize fuzz bench package e2e clean
+.PHONY: all deps configure build run test proof sanitize fuzz bench package e2e python r clean
 
 all: build
 
@@ -44,6 +44,14 @@ sanitize: deps
 # Each libFuzzer harness for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=600 for a longer run).
 fuzz: deps
 	FUZZ_BUILD=$(FUZZ_BUILD) FUZZ_SECONDS=$(FUZZ_SECONDS) JOBS=$(JOBS) scripts/run-fuzzers.sh
+
+# The Python module: $(BUILD)/python/clearance*.so with its type stubs (PYTHONPATH=$(BUILD)/python).
+python: configure
+	cmake --build $(BUILD) -j $(JOBS) --target clearance_python
+
+# The R package, installed into $(BUILD)/r-lib (R_LIBS=$(BUILD)/r-lib, then library(clearance)).
+r: configure
+	cmake --build $(BUILD) -j $(JOBS) --target clearance_r
 
 package: build
 	cd $(BUILD) && cpack -G DEB

@@ -13,6 +13,8 @@ packages=(
   cups printer-driver-cups-pdf
   xvfb xdotool imagemagick desktop-file-utils shared-mime-info file
   clang libclang-rt-14-dev
+  python3-dev pybind11-dev python3-pytest python3-pandas
+  r-base-core r-base-dev r-cran-rcpp r-cran-testthat
 )
 
 missing=()
