@@ -123,18 +123,6 @@ py::object measurements_table(const PyDataset& d) {
 
 // ---------------------------------------------------------------- options
 
-clearance::Method method_of(const std::string& key) {
-    const auto m = clearance::method_of_key(key);
-    if (!m) raise(error_type, "method must be one of ttsc, tsc, scpm, sclr, total (not \"" + key + "\")");
-    return *m;
-}
-
-clearance::Confidence confidence_of(int percent) {
-    if (percent == 95) return clearance::Confidence::p95;
-    if (percent == 99) return clearance::Confidence::p99;
-    raise(error_type, "confidence must be 95 or 99 (not " + std::to_string(percent) + ")");
-}
-
 // ---------------------------------------------------------------- results
 
 struct PyResult {
@@ -254,8 +242,8 @@ PyResult analyze(const py::object& study, const std::string& method, int confide
         d = dataset_or_raise(clearance::read_zev(py::str(py::module_::import("os").attr("fspath")(study))));
     else
         raise(error_type, "analyze takes a Dataset or the path of a .zev file");
-    const clearance::AnalysisOptions o{.method = method_of(method),
-                                       .confidence = confidence_of(confidence),
+    const clearance::AnalysisOptions o{.method = clearance::method_of_key(method),
+                                       .confidence = clearance::confidence_of_percent(confidence),
                                        .animals_per_tank = tank,
                                        .tmax = tmax.value_or(0),
                                        .monotonic = monotonic,
@@ -393,7 +381,7 @@ PYBIND11_MODULE(clearance, m) {
           "Raises Refused with the program's message when a check of the method refuses the run. Releases "
           "the GIL while it computes.");
     m.def("factor", [](int n, int confidence, int tank) {
-        return clearance::tolerance_factor(n, confidence_of(confidence), tank);
+        return clearance::tolerance_factor(n, clearance::confidence_of_percent(confidence), tank);
     }, py::arg("n"), py::arg("confidence") = 95, py::arg("tank") = 1,
           "The tolerance factor k = t_q / sqrt(n) for n values (float(factor(...)) is k).");
 }

@@ -232,8 +232,11 @@ FactorParts tolerance_factor(int n, Confidence confidence, int animals_per_tank 
 std::string total_cell_text(const TotalAnalysis& t, Variant v, Method m);
 
 // The lower-case names the command line and the language bindings take: "ttsc", ..., "total".
+// method_of_key throws std::invalid_argument, saying which names there are, for any other text.
 std::string method_key(Method m);
-std::optional<Method> method_of_key(const std::string& key);
+Method method_of_key(const std::string& key);
+// 95 or 99 as a Confidence; any other number throws std::invalid_argument.
+Confidence confidence_of_percent(int percent);
 // What a run came to in words a spreadsheet filter or a script can use: "withdrawal time",
 // "no safe time", "beyond tmax", "rising curve", "unsafe to the end", "not applicable", "refused",
 // "none".

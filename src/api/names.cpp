@@ -17,10 +17,16 @@ std::string method_key(Method m) {
     return "total";
 }
 
-std::optional<Method> method_of_key(const std::string& key) {
+Method method_of_key(const std::string& key) {
     for (Method m : {Method::ttsc, Method::tsc, Method::scpm, Method::sclr, Method::total})
         if (method_key(m) == key) return m;
-    return std::nullopt;
+    throw std::invalid_argument("method must be one of ttsc, tsc, scpm, sclr, total (not \"" + key + "\")");
+}
+
+Confidence confidence_of_percent(int percent) {
+    if (percent == 95) return Confidence::p95;
+    if (percent == 99) return Confidence::p99;
+    throw std::invalid_argument("confidence must be 95 or 99 (not " + std::to_string(percent) + ")");
 }
 
 std::string outcome_kind_name(OutcomeKind k) {

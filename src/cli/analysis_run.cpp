@@ -1,16 +1,12 @@
 #include "cli/analysis_run.h"
 
+#include "clearance/clearance.h"
+
 #include <map>
 
 #include "shell/analysis_commands.h"
 
 namespace clearance::cli {
-
-Method method_of(const std::string& name) {
-    static const std::map<std::string, Method> methods = {
-        {"ttsc", Method::ttsc}, {"tsc", Method::tsc}, {"scpm", Method::scpm}, {"sclr", Method::sclr}, {"total", Method::none}};
-    return methods.at(name);
-}
 
 MethodCli method_cli_for(const std::string& name) {
     static const std::map<std::string, MethodCli (*)()> methods = {

@@ -5,14 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "clearance/clearance.h"
 #include "cli/method_cli.h"
 #include "model/recording_ui.h"
 #include "model/session.h"
 
 namespace clearance::cli {
 
-// "ttsc", "tsc", "scpm", "sclr" or "total" (Method::none).
-Method method_of(const std::string& name);
+// The tables of a method by the name the command line takes ("ttsc", ..., "total"); the method
+// itself is method_of_key of the library.
 MethodCli method_cli_for(const std::string& name);
 
 // What a run said: its message boxes, and every text of the status line in order.

@@ -39,7 +39,7 @@ int run_analyze(const AnalyzeOptions& o) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
     ui.clear();
 
-    const RunRecord r = run_method_command(*session, method_of(o.method));
+    const RunRecord r = run_method_command(*session, method_of_key(o.method));
     const RunVerdict verdict = judge_run(o.method, *session);
 
     const Session& s = *session;
@@ -60,7 +60,7 @@ int run_analyze(const AnalyzeOptions& o) {
         // Nothing was computed: the refusal is all there is to say, and it goes where errors go.
         for (const auto& m : r.messages) std::cerr << "message: " << m.text << "\n";
     } else {
-        std::cout << analysis_text(s, r, method, method_of(o.method));
+        std::cout << analysis_text(s, r, method, method_of_key(o.method));
         std::cerr << refusal_line(verdict);
     }
     return verdict.refused ? exit_failure : exit_ok;

@@ -109,7 +109,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
 
     const std::string setting_messages = joined_messages(ui);
     ui.clear();
-    const RunRecord r = run_method_command(*session, method_of(req.method));
+    const RunRecord r = run_method_command(*session, method_of_key(req.method));
     const Session& s = *session;
 
     FileOutcome out;
@@ -128,7 +128,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
         } else {
             const Outcome& o = s.outcome;
             const bool time = out.ok && o.kind == OutcomeKind::withdrawal_time;
-            cells = {method_name(method_of(req.method)), time ? (o.method == Method::scpm ? csv_number(o.value) : csv_shown(o.value, 3)) : "",
+            cells = {method_name(method_of_key(req.method)), time ? (o.method == Method::scpm ? csv_number(o.value) : csv_shown(o.value, 3)) : "",
                      out.ok ? outcome_kind_name(o.kind) : "refused"};
         }
         out.bytes = csv_line(req, file, std::move(cells), error);
@@ -139,7 +139,7 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
         if (!out.ok) j["error"] = error;
         out.bytes = as_array_member(j);
     } else {
-        out.bytes = "== " + file + "\n" + analysis_text(s, r, method, method_of(req.method));
+        out.bytes = "== " + file + "\n" + analysis_text(s, r, method, method_of_key(req.method));
     }
     return out;
 }

@@ -277,7 +277,9 @@ TEST(LibraryNames, VersionAndKeys) {
               CLEARANCE_VERSION_MAJOR * 10000 + CLEARANCE_VERSION_MINOR * 100 + CLEARANCE_VERSION_PATCH);
     for (Method m : {Method::ttsc, Method::tsc, Method::scpm, Method::sclr, Method::total})
         EXPECT_EQ(clearance::method_of_key(clearance::method_key(m)), m);
-    EXPECT_EQ(clearance::method_of_key("TTSC"), std::nullopt);
+    EXPECT_THROW(clearance::method_of_key("TTSC"), std::invalid_argument);
+    EXPECT_EQ(clearance::confidence_of_percent(99), Confidence::p99);
+    EXPECT_THROW(clearance::confidence_of_percent(90), std::invalid_argument);
     EXPECT_EQ(clearance::outcome_kind_name(OutcomeKind::unsafe_to_end), "unsafe to the end");
 }
 

@@ -1,0 +1,4 @@
+library(testthat)
+library(clearance)
+
+test_check("clearance")
