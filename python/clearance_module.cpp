@@ -4,6 +4,7 @@
 // only withdrawal times pays for none of them.
 #include <clearance/clearance.h>
 
+#include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -67,48 +68,67 @@ PyDataset dataset_or_raise(clearance::DatasetRead r) {
     return {r.dataset};
 }
 
-// A column of a pandas DataFrame or of a dict of lists, as a Python list.
-py::list column_of(const py::object& frame, const std::string& name) {
-    py::object col;
+// A column of a pandas DataFrame or of a dict of lists.
+py::object column_object(const py::object& frame, const std::string& name) {
     try {
-        col = frame[py::str(name)];
+        return frame[py::str(name)];
     } catch (const py::error_already_set&) {
         raise(error_type, "the table has no column \"" + name + "\"");
     }
-    py::list out;
-    for (py::handle v : col) out.append(v);
+}
+
+bool have_numpy = false;
+
+// The column's numbers: through numpy in one step where numpy takes the column whole (a Series, an
+// array, a list of numbers), else value by value, which names the first row that is no number.
+std::vector<double> numbers_of(const py::object& column, const char* what) {
+    std::vector<double> out;
+    if (have_numpy) try {
+        const auto array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(column);
+        if (array && array.ndim() == 1) {
+            out.assign(array.data(), array.data() + array.size());
+            return out;
+        }
+    } catch (const py::error_already_set&) {
+        // numpy missing, or a value it cannot take as a number: the slow road says which.
+    }
+    PyErr_Clear();
+    std::size_t row = 0;
+    for (py::handle v : column) {
+        ++row;
+        try {
+            out.push_back(py::cast<double>(v));
+        } catch (const py::cast_error&) {
+            raise(error_type, "row " + std::to_string(row) + ": " + what);
+        }
+    }
     return out;
 }
 
 PyDataset from_frame(const py::object& frame, double mrl, double loq, double cv, const std::string& animal,
                      const std::string& time, const std::string& concentration, const std::string& experiment,
                      const std::string& date, const std::string& species, const std::string& name) {
-    const py::list animals = column_of(frame, animal);
-    const py::list times = column_of(frame, time);
-    const py::list concs = column_of(frame, concentration);
+    const std::vector<double> animals = numbers_of(column_object(frame, animal), "the animal is not a whole number");
+    const std::vector<double> times = numbers_of(column_object(frame, time), "a time or concentration is not a number");
+    const std::vector<double> concs =
+        numbers_of(column_object(frame, concentration), "a time or concentration is not a number");
     if (animals.size() != times.size() || times.size() != concs.size())
         raise(error_type, "the columns " + animal + ", " + time + " and " + concentration + " differ in length");
     clearance::DatasetInput in{.experiment = experiment, .date = date, .species = species, .mrl = mrl, .loq = loq,
                                .cv = cv, .measurements = {}, .name = name};
     in.measurements.reserve(animals.size());
     for (std::size_t i = 0; i < animals.size(); ++i) {
-        clearance::Measurement m;
-        try {
-            const double a = py::cast<double>(animals[i]);
-            if (a != std::floor(a) || std::fabs(a) > 1e9) throw py::cast_error();
-            m.animal = static_cast<int>(a);
-        } catch (const py::cast_error&) {
+        const double a = animals[i];
+        if (!std::isfinite(a) || a != std::floor(a) || std::fabs(a) > 1e9)
             raise(error_type, "row " + std::to_string(i + 1) + ": the animal is not a whole number");
-        }
-        try {
-            m.time = py::cast<double>(times[i]);
-            m.concentration = py::cast<double>(concs[i]);
-        } catch (const py::cast_error&) {
-            raise(error_type, "row " + std::to_string(i + 1) + ": a time or concentration is not a number");
-        }
-        in.measurements.push_back(m);
+        in.measurements.push_back({static_cast<int>(a), times[i], concs[i]});
     }
-    return dataset_or_raise(clearance::make_dataset(in));
+    clearance::DatasetRead read;
+    {
+        py::gil_scoped_release unlocked;
+        read = clearance::make_dataset(in);
+    }
+    return dataset_or_raise(std::move(read));
 }
 
 py::object measurements_table(const PyDataset& d) {
@@ -271,6 +291,14 @@ PYBIND11_MODULE(clearance, m) {
     m.doc() = "Milk withdrawal times from residue-depletion studies (TTSC, TSC, SCPM, SCLR) with the "
               "numbers of the Clearance program.";
     m.attr("__version__") = clearance::version();
+    // numpy's C functions are looked up once, here: looked up lazily, the first lookup would wait
+    // for the GIL that a second thread holds while it waits for that very lookup.
+    try {
+        py::array_t<double>(0);
+        have_numpy = true;
+    } catch (const py::error_already_set&) {
+        PyErr_Clear();  // no numpy: columns are read value by value
+    }
 
     py::object builtins = py::module_::import("builtins");
     py::object type = builtins.attr("type");

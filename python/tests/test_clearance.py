@@ -181,3 +181,34 @@ def test_type_stubs_name_every_public_function():
     stub = (pathlib.Path(clearance.__file__).parent / "clearance.pyi").read_text()
     for name in ("read_zev", "read_zev_bytes", "analyze", "factor", "class Dataset", "class Result", "class Refused"):
         assert name in stub
+
+
+def load_simulation():
+    import importlib.util
+    spec = importlib.util.spec_from_file_location("simulation", EXAMPLES / "simulation.py")
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def test_simulation_truth_is_the_population_quantile():
+    simulation = load_simulation()
+    # With one elimination rate for all animals the time to the MRL is log-normal through c0 alone:
+    # its 95 % quantile is (ln c0_median + 1.6449 sd - ln MRL) / k.
+    model = simulation.Model(k_log_sd=0.0)
+    expected = (math.log(model.c0_median) + 1.6449 * model.c0_log_sd - math.log(model.mrl)) / model.k_median
+    assert model.true_withdrawal_time(0.95) == pytest.approx(expected, rel=0.01)
+
+
+def test_simulation_runs_every_method_and_reports_coverage(capsys):
+    simulation = load_simulation()
+    results, seconds = simulation.simulate(12, confidence=95, seed=3, threads=3)
+    assert len(results) == 12 and seconds > 0
+    assert all(set(r) == set(simulation.METHODS) for r in results)
+    # The same seed gives the same studies, whatever the number of threads.
+    assert simulation.simulate(12, confidence=95, seed=3, threads=1)[0] == results
+    simulation.main(["--studies", "6", "--threads", "2"])
+    out = capsys.readouterr().out
+    for method in ("TTSC", "TSC", "SCPM", "SCLR"):
+        assert any(line.startswith(method + " ") for line in out.splitlines())
+    assert "studies per second" in out

@@ -1,6 +1,6 @@
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -21,11 +21,11 @@ DatasetRead read_result(std::unique_ptr<Dataset> ds, const ReadResult& r) {
     return out;
 }
 
-// Every digit of a double, so the dataset holds the very values given.
+// The shortest text that reads back as the very value given.
 std::string exact_number(double v) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.17g", v);
-    return buffer;
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return std::string(buffer, r.ptr);
 }
 
 // A header text on one line: the reader takes one line for each.
@@ -39,14 +39,23 @@ struct Sample {
     std::vector<double> replicates;
 };
 
+// Where a line of the file text comes from: a header value, or a value of one animal's sample
+// (named only when a refusal needs the name).
+struct Place {
+    const char* what;
+    int animal = -1;  // index into the animals, -1 for the header
+    int sample = -1;  // index into that animal's samples, -1 for the animal's own line
+};
+
 // The text of a .zev file holding the input, and for each of its lines the place of the input it
 // comes from, so that a refusal names that place instead of a line of a file nobody sees.
 struct ZevText {
     std::string bytes;
-    std::vector<std::string> places;  // [line - 1]
+    std::vector<Place> places;  // [line - 1]
 
-    void add(const std::string& line, const std::string& place) {
-        bytes += line + "\r\n";
+    void add(const std::string& line, Place place) {
+        bytes += line;
+        bytes += "\r\n";
         places.push_back(place);
     }
 };
@@ -88,34 +97,37 @@ DatasetRead make_dataset(const DatasetInput& input) {
         }
         series.push_back(std::move(samples));
     }
-    const auto animal_name = [&](std::size_t i) {
-        return "animal " + std::to_string(std::next(animals.begin(), static_cast<long>(i))->first);
+    std::vector<int> numbers;
+    for (const auto& [number, ms] : animals) numbers.push_back(number);
+    const auto place_name = [&](const Place& p) {
+        if (p.animal < 0) return std::string(p.what);
+        std::string name = "animal " + std::to_string(numbers[p.animal]);
+        if (p.sample >= 0) name += ", sample at time " + exact_number(series[p.animal][p.sample].time);
+        return name + ": " + p.what;
     };
 
     ZevText z;
-    z.add("-", "experiment");
-    z.add("-", "date");
-    z.add("-", "species");
-    z.add(std::to_string(series.size()), "the number of animals");
-    z.add(exact_number(input.mrl), "mrl");
-    z.add(exact_number(input.loq), "loq");
-    z.add(exact_number(input.cv), "cv");
-    z.add(std::to_string(repl), "the number of replicates");
+    z.add("-", {"experiment"});
+    z.add("-", {"date"});
+    z.add("-", {"species"});
+    z.add(std::to_string(series.size()), {"the number of animals"});
+    z.add(exact_number(input.mrl), {"mrl"});
+    z.add(exact_number(input.loq), {"loq"});
+    z.add(exact_number(input.cv), {"cv"});
+    z.add(std::to_string(repl), {"the number of replicates"});
     std::size_t n_milkings = 0;
     for (const auto& s : series) n_milkings = std::max(n_milkings, s.size());
-    z.add(std::to_string(n_milkings), "the most samples an animal has");
-    for (std::size_t a = 0; a < series.size(); ++a)
-        z.add(std::to_string(series[a].size()), animal_name(a) + ": the number of samples");
-    const auto sample_name = [&](std::size_t a, const Sample& s) {
-        return animal_name(a) + ", sample at time " + exact_number(s.time);
-    };
-    for (std::size_t a = 0; a < series.size(); ++a)
-        for (const Sample& s : series[a]) z.add(std::to_string(s.replicates.size()), sample_name(a, s) + ": replicates");
-    for (std::size_t a = 0; a < series.size(); ++a)
-        for (const Sample& s : series[a])
-            for (double c : s.replicates) {
-                z.add(exact_number(s.time), sample_name(a, s) + ": time");
-                z.add(exact_number(c), sample_name(a, s) + ": concentration");
+    z.add(std::to_string(n_milkings), {"the most samples an animal has"});
+    const int n_animals = static_cast<int>(series.size());
+    for (int a = 0; a < n_animals; ++a) z.add(std::to_string(series[a].size()), {"the number of samples", a});
+    for (int a = 0; a < n_animals; ++a)
+        for (int k = 0; k < static_cast<int>(series[a].size()); ++k)
+            z.add(std::to_string(series[a][k].replicates.size()), {"replicates", a, k});
+    for (int a = 0; a < n_animals; ++a)
+        for (int k = 0; k < static_cast<int>(series[a].size()); ++k)
+            for (double c : series[a][k].replicates) {
+                z.add(exact_number(series[a][k].time), {"time", a, k});
+                z.add(exact_number(c), {"concentration", a, k});
             }
 
     auto ds = std::make_unique<Dataset>();
@@ -125,7 +137,7 @@ DatasetRead make_dataset(const DatasetInput& input) {
         const std::string prefix = "line " + std::to_string(r.line) + ": ";
         if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
         const bool placed = r.line >= 1 && r.line <= static_cast<int>(z.places.size());
-        return {nullptr, placed ? z.places[r.line - 1] + ": " + why : why};
+        return {nullptr, placed ? place_name(z.places[r.line - 1]) + ": " + why : why};
     }
     ds->exp_no = one_line(input.experiment);
     ds->exp_date = one_line(input.date);
