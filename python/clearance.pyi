@@ -105,5 +105,7 @@ def analyze(
     tmax: Optional[float] = None,
     monotonic: bool = True,
     lognormal: bool = True,
+    fits: Literal["ml", "classic"] = "ml",
+    factor: Literal["specified", "exact"] = "specified",
 ) -> Result: ...
 def factor(n: int, confidence: Literal[95, 99] = 95, tank: int = 1) -> Factor: ...

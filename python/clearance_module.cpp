@@ -254,7 +254,8 @@ py::object safe_times(const PyResult& p) {
 }
 
 PyResult analyze(const py::object& study, const std::string& method, int confidence, int tank,
-                 std::optional<double> tmax, bool monotonic, bool lognormal) {
+                 std::optional<double> tmax, bool monotonic, bool lognormal, const std::string& fits,
+                 const std::string& factor) {
     PyDataset d;
     if (py::isinstance<PyDataset>(study))
         d = study.cast<PyDataset>();
@@ -267,7 +268,9 @@ PyResult analyze(const py::object& study, const std::string& method, int confide
                                        .animals_per_tank = tank,
                                        .tmax = tmax.value_or(0),
                                        .monotonic = monotonic,
-                                       .lognormal = lognormal};
+                                       .lognormal = lognormal,
+                                       .fits = clearance::fits_of_key(fits),
+                                       .factor = clearance::factor_of_key(factor)};
     PyResult p;
     {
         // The study and the options are the call's own: other Python threads run meanwhile.
@@ -404,8 +407,10 @@ PYBIND11_MODULE(clearance, m) {
     }, py::arg("data"), py::arg("name") = "", "Reads the bytes of a .zev file.");
     m.def("analyze", &analyze, py::arg("study"), py::kw_only(), py::arg("method") = "total",
           py::arg("confidence") = 95, py::arg("tank") = 1, py::arg("tmax") = py::none(), py::arg("monotonic") = true,
-          py::arg("lognormal") = true,
+          py::arg("lognormal") = true, py::arg("fits") = "ml", py::arg("factor") = "specified",
           "Runs a method (ttsc, tsc, scpm, sclr) or the Total Analysis (total) on a Dataset or a .zev path. "
+          "fits: ml or classic (the censored fits of SCPM and SCLR); factor: specified or exact (the "
+          "tolerance factor). "
           "Raises Refused with the program's message when a check of the method refuses the run. Releases "
           "the GIL while it computes.");
     m.def("factor", [](int n, int confidence, int tank) {

@@ -112,6 +112,8 @@ struct AnalysisOptions {
     double tmax = 0;
     bool monotonic = true;  // monotonic regression of each animal's series
     bool lognormal = true;  // tolerance limits on the log scale (TTSC, TSC)
+    Fits fits = Fits::ml;   // censored fits of SCPM and SCLR
+    Factor factor = Factor::specified;  // the tolerance factor of every method
 };
 
 // A message box the run would have shown.
@@ -237,6 +239,9 @@ std::string method_key(Method m);
 Method method_of_key(const std::string& key);
 // 95 or 99 as a Confidence; any other number throws std::invalid_argument.
 Confidence confidence_of_percent(int percent);
+// "ml" or "classic", "specified" or "exact"; any other text throws std::invalid_argument.
+Fits fits_of_key(const std::string& key);
+Factor factor_of_key(const std::string& key);
 // What a run came to in words a spreadsheet filter or a script can use: "withdrawal time",
 // "no safe time", "beyond tmax", "rising curve", "unsafe to the end", "not applicable", "refused",
 // "none".

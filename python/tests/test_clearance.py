@@ -146,8 +146,10 @@ def test_a_refused_run_raises_the_programs_message():
         ({"confidence": 90}, "confidence must be 95 or 99"),
         ({"tank": 0}, "animals_per_tank must be at least 1"),
         ({"tmax": -1}, "tmax must be 0 or a positive number"),
+        ({"fits": "best"}, "fits must be ml or classic"),
+        ({"factor": "rough"}, "factor must be specified or exact"),
     ],
-    ids=["method", "confidence", "tank", "tmax"],
+    ids=["method", "confidence", "tank", "tmax", "fits", "factor"],
 )
 def test_options_out_of_range(duplicate, options, message):
     with pytest.raises(clearance.Error, match=message):

@@ -23,6 +23,8 @@ MethodOptions method_options_of(const Dataset& ds, const AnalysisOptions& a) {
     o.monotonic = a.monotonic;
     o.lognormal = a.lognormal;
     o.confidence = a.confidence;
+    o.fits = a.fits;
+    o.factor = a.factor;
     o.animals_per_tank = a.animals_per_tank;
     // The time frame opening the file sets, as the program starts every analysis of a fresh file.
     o.tmax = a.tmax > 0 ? a.tmax : default_tmax(ds.max_time);

@@ -2,6 +2,7 @@
 
 #include "clearance/clearance.h"
 #include "model/confidence.h"
+#include "model/fit_choices.h"
 #include "numerics/noncentral_t.h"
 
 namespace clearance {
@@ -41,6 +42,16 @@ std::string outcome_kind_name(OutcomeKind k) {
     case OutcomeKind::none: break;
     }
     return "none";
+}
+
+Fits fits_of_key(const std::string& key) {
+    if (const auto f = parse_fits(key)) return *f;
+    throw std::invalid_argument("fits must be ml or classic (not \"" + key + "\")");
+}
+
+Factor factor_of_key(const std::string& key) {
+    if (const auto f = parse_factor(key)) return *f;
+    throw std::invalid_argument("factor must be specified or exact (not \"" + key + "\")");
 }
 
 FactorParts tolerance_factor(int n, Confidence confidence, int animals_per_tank) {

@@ -3,17 +3,9 @@
 #include <optional>
 #include <string_view>
 
+#include "clearance/choices.h"
+
 namespace clearance {
-
-// How SCPM and SCLR fit the series that have values below the LOQ. ml maximises the censored
-// likelihood to its maximum; classic runs the damped Gauss-Newton solver the method has always
-// used, kept unchanged so that results made with it can be reproduced.
-enum class Fits { ml, classic };
-
-// Which tolerance factor every method takes. specified is the factor of the method's own
-// noncentral t routines (normal tails cut off at 3.29, ten bisections, the normal approximation
-// above 100 degrees of freedom); exact is the noncentral t quantile to full precision.
-enum class Factor { specified, exact };
 
 constexpr std::string_view fits_text(Fits f) { return f == Fits::classic ? "classic" : "ml"; }
 constexpr std::string_view factor_text(Factor f) { return f == Factor::exact ? "exact" : "specified"; }

@@ -280,6 +280,10 @@ TEST(LibraryNames, VersionAndKeys) {
     EXPECT_THROW(clearance::method_of_key("TTSC"), std::invalid_argument);
     EXPECT_EQ(clearance::confidence_of_percent(99), Confidence::p99);
     EXPECT_THROW(clearance::confidence_of_percent(90), std::invalid_argument);
+    EXPECT_EQ(clearance::fits_of_key("classic"), clearance::Fits::classic);
+    EXPECT_EQ(clearance::factor_of_key("exact"), clearance::Factor::exact);
+    EXPECT_THROW(clearance::fits_of_key("ML"), std::invalid_argument);
+    EXPECT_THROW(clearance::factor_of_key(""), std::invalid_argument);
     EXPECT_EQ(clearance::outcome_kind_name(OutcomeKind::unsafe_to_end), "unsafe to the end");
 }
 

@@ -45,11 +45,12 @@ total_frame <- function(columns) {
 }
 
 analyze <- function(study, method = "total", confidence = 95, tank = 1, tmax = NULL,
-                    monotonic = TRUE, lognormal = TRUE, mrl, loq, cv = -1, ...) {
+                    monotonic = TRUE, lognormal = TRUE, fits = "ml", factor = "specified",
+                    mrl, loq, cv = -1, ...) {
   ds <- as_dataset(study, mrl, loq, cv, ...)
   r <- .clearance_analyze(ds, as.character(method), as.integer(confidence), as.integer(tank),
                           if (is.null(tmax)) 0 else as.numeric(tmax), isTRUE(monotonic),
-                          isTRUE(lognormal))
+                          isTRUE(lognormal), as.character(fits), as.character(factor))
   if (r$refused) stop(refused(r$refusal, r$messages))
   r$refused <- NULL
   r$refusal <- NULL

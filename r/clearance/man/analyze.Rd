@@ -9,7 +9,8 @@ study's sampling times. A run that a check of the method refuses is an error of 
 }
 \usage{
 analyze(study, method = "total", confidence = 95, tank = 1, tmax = NULL,
-        monotonic = TRUE, lognormal = TRUE, mrl, loq, cv = -1, ...)
+        monotonic = TRUE, lognormal = TRUE, fits = "ml", factor = "specified",
+        mrl, loq, cv = -1, ...)
 }
 \arguments{
 \item{study}{a \code{clearance_dataset}, the path of a .zev file, or a data frame (then with
@@ -20,6 +21,8 @@ analyze(study, method = "total", confidence = 95, tank = 1, tmax = NULL,
 \item{tmax}{time frame of the SCLR search; \code{NULL}: from the study's last sampling time.}
 \item{monotonic}{monotonic regression of each animal's series.}
 \item{lognormal}{tolerance limits on the log scale (TTSC, TSC).}
+\item{fits}{"ml" (maximum likelihood) or "classic": the censored fits of SCPM and SCLR.}
+\item{factor}{"specified" or "exact": the tolerance factor of every method.}
 \item{mrl, loq, cv}{for a data frame: see \code{\link{dataset_from_frame}}.}
 \item{...}{for a data frame: further arguments of \code{\link{dataset_from_frame}}.}
 }

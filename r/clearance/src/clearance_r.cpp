@@ -168,7 +168,7 @@ Rcpp::DataFrame clearance_measurements(Rcpp::List ds) {
 
 // [[Rcpp::export(.clearance_analyze)]]
 Rcpp::List clearance_analyze(Rcpp::List ds, std::string method, int confidence, int tank, double tmax,
-                             bool monotonic, bool lognormal) {
+                             bool monotonic, bool lognormal, std::string fits, std::string factor) {
     clearance::AnalysisResult r;
     std::optional<clearance::Method> m;
     try {
@@ -178,7 +178,9 @@ Rcpp::List clearance_analyze(Rcpp::List ds, std::string method, int confidence, 
                                                 .animals_per_tank = tank,
                                                 .tmax = tmax,
                                                 .monotonic = monotonic,
-                                                .lognormal = lognormal});
+                                                .lognormal = lognormal,
+                                                .fits = clearance::fits_of_key(fits),
+                                                .factor = clearance::factor_of_key(factor)});
     } catch (const std::invalid_argument& e) {
         Rcpp::stop(e.what());
     }

@@ -80,6 +80,8 @@ test_that("options out of range are refused", {
   expect_error(analyze(duplicate_zev, method = "fast"), "method must be one of")
   expect_error(analyze(duplicate_zev, confidence = 90), "confidence must be 95 or 99")
   expect_error(analyze(duplicate_zev, tank = 0), "animals_per_tank must be at least 1")
+  expect_error(analyze(duplicate_zev, fits = "best"), "fits must be ml or classic")
+  expect_error(analyze(duplicate_zev, factor = "rough"), "factor must be specified or exact")
 })
 
 test_that("tolerance factors are the published ones", {
