@@ -131,7 +131,7 @@ int run_plot(const PlotOptions& o) {
     Session& s = *session;
     RecordingUi ui;
     if (int rc = prepare_session(s, ui, o.session); rc != exit_ok) return rc;
-    if (!apply_setting(s, o.log_cmax, set_scale_cmax, "--log-cmax",
+    if (!apply_setting(s, o.log_cmax, set_scale_cmax_to, "--log-cmax",
                        [&](const Session& t) { return t.settings.scale_cmax == std::floor(*o.log_cmax); },
                        "the value is refused"))
         return exit_usage;

@@ -12,32 +12,16 @@
 #include "render/pdf_book.h"
 #include "reports/text_sink.h"
 #include "shell/file_commands.h"
-#include "text/number_format.h"
 #include "shell/settings_commands.h"
 
 namespace clearance::cli {
-namespace {
 
-// Answers the one input box of a settings command with the value given on the command line.
-class AnswerUi : public RecordingUi {
-public:
-    explicit AnswerUi(std::string answer) : answer_(std::move(answer)) {}
-    std::string input(const std::string&, const std::string&, const std::string&, ScreenPosition) override {
-        return answer_;
-    }
-
-private:
-    std::string answer_;
-};
-
-}  // namespace
-
-bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, Ui&),
+bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, double, Ui&),
                    const std::string& option, const std::function<bool(const Session&)>& taken,
                    const std::string& not_taken_why) {
     if (!value) return true;
-    AnswerUi answer(plain_number(*value));
-    command(s, answer);
+    RecordingUi answer;
+    command(s, *value, answer);
     // An option is what the user asked for: a value the command does not take (a tank of 0, a Tmax
     // below 10) is a usage error, never a run with the value from before. A value it takes and
     // then refuses (an LOQ of 0) is the method's to refuse, as in the main window.
@@ -54,11 +38,12 @@ namespace {
 int apply_settings(Session& s, const SessionOptions& o) {
     const std::string refused = "the value is refused";
     const auto any = [](const Session&) { return true; };
-    if (!apply_setting(s, o.tmax, set_tmax, "--tmax", [&](const Session& t) { return t.settings.tmax == *o.tmax; },
+    if (!apply_setting(s, o.tmax, set_tmax_to, "--tmax", [&](const Session& t) { return t.settings.tmax == *o.tmax; },
                        "the minimum value is 10") ||
         // The MRL and LOQ commands take every number; the methods refuse one that is not above 0.
-        !apply_setting(s, o.mrl, set_mrl, "--mrl", any, refused) || !apply_setting(s, o.loq, set_loq, "--loq", any, refused) ||
-        !apply_setting(s, o.tank, set_animals_per_tank, "--tank",
+        !apply_setting(s, o.mrl, set_mrl_to, "--mrl", any, refused) ||
+        !apply_setting(s, o.loq, set_loq_to, "--loq", any, refused) ||
+        !apply_setting(s, o.tank, set_animals_per_tank_to, "--tank",
                        [&](const Session& t) { return t.settings.animals_per_tank == std::floor(*o.tank); }, refused))
         return exit_usage;
     return exit_ok;

@@ -38,11 +38,11 @@ int prepare_session(Session& s, RecordingUi& ui, const SessionOptions& o);
 // settings are applied only after a good read.
 ReadResult read_into_session(Session& s, RecordingUi& ui, const SessionOptions& o, int& rc);
 
-// Runs a Set command with value as its typed answer. A value the command does not take (taken is
+// Runs a Set command with value as its answer (the command's form that takes a number). A value the command does not take (taken is
 // false afterwards) is said on standard error with the option's name and the command's message
 // (not_taken_why when it has none), and the result is false: the verb then ends with exit_usage
 // instead of running with another value.
-bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, Ui&),
+bool apply_setting(Session& s, const std::optional<double>& value, SettingResult (*command)(Session&, double, Ui&),
                    const std::string& option, const std::function<bool(const Session&)>& taken,
                    const std::string& not_taken_why);
 

@@ -45,23 +45,24 @@ bool typed_value(const std::string& text, double& out, Ui& ui) {
     return true;
 }
 
-}  // namespace
+// A value given as a number rather than typed: what typed_value lets through.
+bool given_value(double v, Ui& ui) {
+    if (std::isfinite(v)) return true;
+    refuse(ui, invalid_number_message);
+    return false;
+}
 
-SettingResult set_tmax(Session& s, Ui& ui) {
+// What each command does with the number its box was answered with, after its resets.
+SettingResult store_tmax(Session& s, double v) {
     SettingResult r;
-    std::string answer = ui.input("enter Tmax (minimum value 10)", "", plain_number(s.settings.tmax));
-    double v = 0;
-    if (answer.empty() || !typed_value(answer, v, ui) || v < 10) return r;
+    if (v < 10) return r;
     s.settings.tmax = v;
     r.redraw_plot = s.shell.plot_ready == 1;
     return r;
 }
 
-SettingResult set_scale_cmax(Session& s, Ui& ui) {
+SettingResult store_scale_cmax(Session& s, double v, Ui& ui) {
     SettingResult r;
-    std::string answer = ui.input("enter log Cmax", "", plain_number(s.settings.scale_cmax));
-    double v = 0;
-    if (answer.empty() || !plain_value(answer, v, ui)) return r;
     v = std::floor(v);
     if (v <= 0) {
         refuse(ui, "log Cmax must be >0!!!");
@@ -77,12 +78,8 @@ SettingResult set_scale_cmax(Session& s, Ui& ui) {
     return r;
 }
 
-SettingResult set_mrl(Session& s, Ui& ui) {
+SettingResult store_mrl(Session& s, double v) {
     SettingResult r;
-    invalidate_result(s);
-    std::string answer = ui.input("enter MRL(must be >0)", "", plain_number(s.dataset.mrl));
-    double v = 0;
-    if (answer.empty() || !typed_value(answer, v, ui)) return r;
     s.dataset.mrl = v;
     // The box shows the MRL the methods will read, also one they refuse ("set an MRL!!!").
     r.box_changed = true;
@@ -90,14 +87,14 @@ SettingResult set_mrl(Session& s, Ui& ui) {
     return r;
 }
 
-SettingResult set_loq(Session& s, Ui& ui) {
-    SettingResult r;
+void reset_for_loq(Session& s) {
     s.shell.blank_wt_text();
     s.sclr.sclr_fitted = -1;
     s.shell.total_done = 0;
-    std::string answer = ui.input("enter LOQ (must be >0)", "", plain_number(s.dataset.loq));
-    double v = 0;
-    if (answer.empty() || !typed_value(answer, v, ui)) return r;
+}
+
+SettingResult store_loq(Session& s, double v, Ui& ui) {
+    SettingResult r;
     s.dataset.loq = v;
     if (v <= 0) {
         refuse(ui, "LOQ must be >0!!!");
@@ -108,16 +105,8 @@ SettingResult set_loq(Session& s, Ui& ui) {
     return r;
 }
 
-SettingResult set_cv_method(Session& s, Ui& ui) {
+SettingResult store_cv_method(Session& s, double v, Ui& ui) {
     SettingResult r;
-    if (s.dataset.repl > 1) {
-        refuse(ui, "CV-method is automatically calculated!!!");
-        return r;
-    }
-    invalidate_result(s);
-    std::string answer = ui.input("enter CV-method (between 0 and 1)", "", plain_number(s.dataset.cv_method));
-    double v = 0;
-    if (answer.empty() || !typed_value(answer, v, ui)) return r;
     s.dataset.cv_method = v;
     if (v > 0) {
         r.box_changed = true;
@@ -128,13 +117,15 @@ SettingResult set_cv_method(Session& s, Ui& ui) {
     return r;
 }
 
-SettingResult set_animals_per_tank(Session& s, Ui& ui) {
+// The CV is computed from the replicates of duplicate and triplicate data; the command refuses.
+bool cv_method_settable(const Session& s, Ui& ui) {
+    if (s.dataset.repl <= 1) return true;
+    refuse(ui, "CV-method is automatically calculated!!!");
+    return false;
+}
+
+SettingResult store_animals_per_tank(Session& s, double v, Ui& ui) {
     SettingResult r;
-    invalidate_result(s);
-    std::string answer =
-        ui.input("enter Number animals/tank (>1)", "", plain_number(s.settings.animals_per_tank));
-    double v = 0;
-    if (answer.empty() || !typed_value(answer, v, ui)) return r;
     if (std::floor(v) <= 0) {
         refuse(ui, "Number Animals/tank must be >1 !!!");
         return r;
@@ -143,6 +134,92 @@ SettingResult set_animals_per_tank(Session& s, Ui& ui) {
     r.box_changed = true;
     r.box_text = blank_led_number(s.settings.animals_per_tank);
     return r;
+}
+
+}  // namespace
+
+SettingResult set_tmax(Session& s, Ui& ui) {
+    std::string answer = ui.input("enter Tmax (minimum value 10)", "", plain_number(s.settings.tmax));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v, ui)) return {};
+    return store_tmax(s, v);
+}
+
+SettingResult set_tmax_to(Session& s, double v, Ui& ui) {
+    if (!given_value(v, ui)) return {};
+    return store_tmax(s, v);
+}
+
+SettingResult set_scale_cmax(Session& s, Ui& ui) {
+    std::string answer = ui.input("enter log Cmax", "", plain_number(s.settings.scale_cmax));
+    double v = 0;
+    if (answer.empty() || !plain_value(answer, v, ui)) return {};
+    return store_scale_cmax(s, v, ui);
+}
+
+SettingResult set_scale_cmax_to(Session& s, double v, Ui& ui) {
+    // As a typed text that is no number, a value that is none changes nothing and says nothing.
+    if (std::isnan(v) || !given_value(v, ui)) return {};
+    return store_scale_cmax(s, v, ui);
+}
+
+SettingResult set_mrl(Session& s, Ui& ui) {
+    invalidate_result(s);
+    std::string answer = ui.input("enter MRL(must be >0)", "", plain_number(s.dataset.mrl));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v, ui)) return {};
+    return store_mrl(s, v);
+}
+
+SettingResult set_mrl_to(Session& s, double v, Ui& ui) {
+    invalidate_result(s);
+    if (!given_value(v, ui)) return {};
+    return store_mrl(s, v);
+}
+
+SettingResult set_loq(Session& s, Ui& ui) {
+    reset_for_loq(s);
+    std::string answer = ui.input("enter LOQ (must be >0)", "", plain_number(s.dataset.loq));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v, ui)) return {};
+    return store_loq(s, v, ui);
+}
+
+SettingResult set_loq_to(Session& s, double v, Ui& ui) {
+    reset_for_loq(s);
+    if (!given_value(v, ui)) return {};
+    return store_loq(s, v, ui);
+}
+
+SettingResult set_cv_method(Session& s, Ui& ui) {
+    if (!cv_method_settable(s, ui)) return {};
+    invalidate_result(s);
+    std::string answer = ui.input("enter CV-method (between 0 and 1)", "", plain_number(s.dataset.cv_method));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v, ui)) return {};
+    return store_cv_method(s, v, ui);
+}
+
+SettingResult set_cv_method_to(Session& s, double v, Ui& ui) {
+    if (!cv_method_settable(s, ui)) return {};
+    invalidate_result(s);
+    if (!given_value(v, ui)) return {};
+    return store_cv_method(s, v, ui);
+}
+
+SettingResult set_animals_per_tank(Session& s, Ui& ui) {
+    invalidate_result(s);
+    std::string answer =
+        ui.input("enter Number animals/tank (>1)", "", plain_number(s.settings.animals_per_tank));
+    double v = 0;
+    if (answer.empty() || !typed_value(answer, v, ui)) return {};
+    return store_animals_per_tank(s, v, ui);
+}
+
+SettingResult set_animals_per_tank_to(Session& s, double v, Ui& ui) {
+    invalidate_result(s);
+    if (!given_value(v, ui)) return {};
+    return store_animals_per_tank(s, v, ui);
 }
 
 void choose_confidence(Session& s, Confidence c) {

@@ -23,6 +23,15 @@ SettingResult set_loq(Session& s, Ui& ui);
 SettingResult set_cv_method(Session& s, Ui& ui);
 SettingResult set_animals_per_tank(Session& s, Ui& ui);
 
+// The same commands with the value given as a number, as if the box had been answered with it:
+// the command line's settings go through these, so they are checked and applied as a typed answer.
+SettingResult set_tmax_to(Session& s, double v, Ui& ui);
+SettingResult set_scale_cmax_to(Session& s, double v, Ui& ui);
+SettingResult set_mrl_to(Session& s, double v, Ui& ui);
+SettingResult set_loq_to(Session& s, double v, Ui& ui);
+SettingResult set_cv_method_to(Session& s, double v, Ui& ui);
+SettingResult set_animals_per_tank_to(Session& s, double v, Ui& ui);
+
 // The " 95%" and " 99%" option buttons.
 void choose_confidence(Session& s, Confidence c);
 // Set > censored fits / tolerance factor: a change invalidates the Total Analysis table, and a

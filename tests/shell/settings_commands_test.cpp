@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "model/session.h"
@@ -227,6 +228,75 @@ TEST(CheckBoxes, AClickBlanksTheWithdrawalTimeAndTheMethodReadsTheBoxes) {
     EXPECT_EQ(s->settings.use_monotonic, 1);
     EXPECT_EQ(s->settings.use_lognormal, -1);
 }
+
+}  // namespace
+}  // namespace clearance
+
+namespace clearance {
+namespace {
+
+// A command given its value as a number (the command line's --mrl and the like) must leave the
+// session and say exactly what the same command answered with that number in its box leaves and
+// says: one rule for both roads.
+struct GivenValueCase {
+    std::string name;
+    SettingResult (*asked)(Session&, Ui&);
+    SettingResult (*given)(Session&, double, Ui&);
+    double value;
+    const char* typed;  // the same value as a person types it
+    int repl;
+    friend void PrintTo(const GivenValueCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class GivenValues : public ::testing::TestWithParam<GivenValueCase> {};
+
+TEST_P(GivenValues, AreAppliedAsTheTypedAnswer) {
+    const GivenValueCase& c = GetParam();
+    auto typed = loaded_session();
+    auto given = loaded_session();
+    typed->dataset.repl = given->dataset.repl = c.repl;
+    testing::ScriptedUi typed_ui;
+    typed_ui.answer(c.typed);
+    testing::ScriptedUi given_ui;
+    const SettingResult a = c.asked(*typed, typed_ui);
+    const SettingResult b = c.given(*given, c.value, given_ui);
+    EXPECT_EQ(b.redraw_plot, a.redraw_plot);
+    EXPECT_EQ(b.box_changed, a.box_changed);
+    EXPECT_EQ(b.box_text, a.box_text);
+    EXPECT_EQ(given_ui.message_texts(), typed_ui.message_texts());
+    EXPECT_TRUE(given_ui.prompts().empty()) << "nothing is asked of a given value";
+    EXPECT_EQ(given->dataset.mrl, typed->dataset.mrl);
+    EXPECT_EQ(given->dataset.loq, typed->dataset.loq);
+    EXPECT_EQ(given->dataset.cv_method, typed->dataset.cv_method);
+    EXPECT_EQ(given->settings.tmax, typed->settings.tmax);
+    EXPECT_EQ(given->settings.scale_cmax, typed->settings.scale_cmax);
+    EXPECT_EQ(given->settings.animals_per_tank, typed->settings.animals_per_tank);
+    EXPECT_EQ(given->shell.total_done, typed->shell.total_done);
+    EXPECT_EQ(given->shell.wt_text, typed->shell.wt_text);
+    EXPECT_EQ(given->sclr.sclr_fitted, typed->sclr.sclr_fitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, GivenValues,
+    ::testing::Values(
+        GivenValueCase{"tmax_kept", set_tmax, set_tmax_to, 120, "120", 1},
+        GivenValueCase{"tmax_below_10", set_tmax, set_tmax_to, 9, "9", 1},
+        GivenValueCase{"tmax_infinite", set_tmax, set_tmax_to, HUGE_VAL, "1e400", 1},
+        GivenValueCase{"scale_cmax_kept", set_scale_cmax, set_scale_cmax_to, 3.7, "3.7", 1},
+        GivenValueCase{"scale_cmax_zero", set_scale_cmax, set_scale_cmax_to, 0.5, "0.5", 1},
+        GivenValueCase{"scale_cmax_beyond_doubles", set_scale_cmax, set_scale_cmax_to, 400, "400", 1},
+        GivenValueCase{"mrl_kept", set_mrl, set_mrl_to, 12.5, "12.5", 1},
+        GivenValueCase{"mrl_zero", set_mrl, set_mrl_to, 0, "0", 1},
+        GivenValueCase{"mrl_infinite", set_mrl, set_mrl_to, -HUGE_VAL, "-1e400", 1},
+        GivenValueCase{"loq_kept", set_loq, set_loq_to, 0.5, "0.5", 1},
+        GivenValueCase{"loq_negative", set_loq, set_loq_to, -2, "-2", 1},
+        GivenValueCase{"cv_kept", set_cv_method, set_cv_method_to, 0.2, "0.2", 1},
+        GivenValueCase{"cv_zero", set_cv_method, set_cv_method_to, 0, "0", 1},
+        GivenValueCase{"cv_of_duplicates", set_cv_method, set_cv_method_to, 0.2, "0.2", 2},
+        GivenValueCase{"tank_whole", set_animals_per_tank, set_animals_per_tank_to, 4, "4", 1},
+        GivenValueCase{"tank_fraction", set_animals_per_tank, set_animals_per_tank_to, 3.7, "3.7", 1},
+        GivenValueCase{"tank_below_1", set_animals_per_tank, set_animals_per_tank_to, 0.5, "0.5", 1}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace clearance
