@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "text/number_reader.h"
+#include "model/shared_messages.h"
 
 namespace clearance::cli {
 namespace {
@@ -63,7 +64,7 @@ CLI::Validator number_text() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             double value = 0;
-            if (!read_option_number(text, value)) return "invalid number!!!";
+            if (!read_option_number(text, value)) return invalid_number_message;
             text = option_number_text(value);
             return "";
         },

@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "model/shared_messages.h"
+
 namespace clearance {
 
-// Shown when a typed time or concentration is too large for a number (such as "1e400"): the
-// dataset could never be saved with it, and the boxes would otherwise take it silently.
-inline const std::string invalid_number_message = "invalid number!!!";
+// invalid_number_message (shared_messages.h) is shown when a typed time or concentration is too
+// large for a number (such as "1e400"): the dataset could never be saved with it, and the boxes
+// would otherwise take it silently.
 
 inline const std::string half_loq_notice = "the blanc concentration boxes will be automatically set to half of LOQ!!!";
 inline const std::string not_enough_data_message = "not enough data (minimum=3) for this animal!!!";

@@ -14,6 +14,7 @@
 
 #include "gui/fit_layout.h"
 #include "gui/twips.h"
+#include "model/shared_messages.h"
 
 namespace clearance::gui {
 namespace {
@@ -248,7 +249,7 @@ void DatasetEditorWindow::closeEvent(QCloseEvent* e) {
 DatasetEditorWindow* open_dataset_editor(Session& session, Ui& ui, QWidget* parent,
                                          std::function<void(const EditorOutcome&)> on_closed) {
     if (session.dataset.ntot < 1) {
-        ui.message("select a data file!!!", program_message, MessageIcon::question);
+        ui.message(select_data_file_message, program_message, MessageIcon::question);
         return nullptr;
     }
     auto* w = new DatasetEditorWindow(session, ui, parent);

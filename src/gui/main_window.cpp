@@ -39,6 +39,7 @@
 #include "shell/unsaved_work.h"
 #include "text/number_format.h"
 #include "views/main_plot.h"
+#include "model/shared_messages.h"
 
 namespace clearance::gui {
 namespace {
@@ -593,7 +594,7 @@ void MainWindow::show_raw_data() {
     command([this] {
         // What an entry given up half way left is no dataset to show.
         if (dataset_incomplete(session_.dataset) && !editor_) {
-            ui_.message("select a data file!!!", program_message, MessageIcon::question);
+            ui_.message(select_data_file_message, program_message, MessageIcon::question);
             return;
         }
         open_editor();

@@ -13,6 +13,7 @@
 #include "preprocess/monotonic_regression.h"
 #include "model/preprocessed_series.h"
 #include "text/number_format.h"
+#include "model/shared_messages.h"
 
 namespace clearance {
 namespace {
@@ -98,9 +99,9 @@ void censored_time_point_fit(ScpmRecord& rec, int k, double loq, Ui& ui, Fits fi
 }  // namespace
 
 std::string scpm_input_refusal(const Dataset& ds) {
-    if (ds.conc_mean(1, 1) == 0 || ds.ntot < 1) return "select a data file!!!";
-    if (ds.loq <= 0) return "set a detection limit!!!";
-    if (ds.mrl <= 0) return "set an MRL!!!";
+    if (ds.conc_mean(1, 1) == 0 || ds.ntot < 1) return select_data_file_message;
+    if (ds.loq <= 0) return set_detection_limit_message;
+    if (ds.mrl <= 0) return set_mrl_message;
     return "";
 }
 

@@ -12,6 +12,7 @@
 #include "preprocess/preprocess_samples.h"
 #include "text/number_format.h"
 #include "text/number_reader.h"
+#include "model/shared_messages.h"
 
 namespace clearance {
 namespace {
@@ -32,10 +33,10 @@ void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message,
 }  // namespace
 
 std::string ttsc_input_refusal(const Dataset& ds) {
-    if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) return "select a data file!!!";
+    if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) return select_data_file_message;
     // Written as "not above 0" so that a value that is no number at all is refused as well.
-    if (!(ds.loq > 0)) return "set a detection limit!!!";
-    if (!(ds.mrl > 0)) return "set an MRL!!!";
+    if (!(ds.loq > 0)) return set_detection_limit_message;
+    if (!(ds.mrl > 0)) return set_mrl_message;
     return "";
 }
 

@@ -1,4 +1,5 @@
 #include "reports/report_common.h"
+#include "model/shared_messages.h"
 
 namespace clearance {
 
@@ -6,7 +7,7 @@ std::string rule_line(char mark, int length) { return "    " + std::string(stati
 
 bool refuse_without_dataset(const Session& s, Ui& ui) {
     if (s.dataset.ntot >= 2) return false;
-    ui.message("select a data file!!!", program_message, MessageIcon::question);
+    ui.message(select_data_file_message, program_message, MessageIcon::question);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "text/number_reader.h"
 #include "text/number_format.h"
 #include "entry/entry_messages.h"
+#include "model/shared_messages.h"
 
 namespace clearance {
 namespace {

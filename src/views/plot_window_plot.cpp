@@ -9,6 +9,7 @@
 #include "text/number_format.h"
 #include "model/outcome_text.h"
 #include "views/plot_frame.h"
+#include "model/shared_messages.h"
 
 namespace clearance {
 namespace {
@@ -49,7 +50,6 @@ const char* text_prompt(PlotText which) {
 void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
 
 // The answer every box gives a number too large for a double, the data boxes' own words.
-const std::string invalid_number = "invalid number!!!";
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -350,7 +350,7 @@ bool plot_set_tmax(Session& s, Ui& ui) {
         const std::string answer = ui.input("enter Tmax", "", plain_number(s.settings.tmax));
         if (answer.empty()) return false;
         if (const ScannedNumber n = scan_leading_number(answer); n.found && !n.finite) {
-            refuse(ui, invalid_number);
+            refuse(ui, invalid_number_message);
             continue;
         }
         const double v = text_value(answer);
@@ -370,7 +370,7 @@ bool plot_set_scale_cmax(Session& s, Ui& ui) {
     const ScannedNumber n = scan_leading_number(answer);
     if (!n.found) return false;
     if (!n.finite) {
-        refuse(ui, invalid_number);
+        refuse(ui, invalid_number_message);
         return false;
     }
     const double v = std::floor(n.value);
@@ -380,7 +380,7 @@ bool plot_set_scale_cmax(Session& s, Ui& ui) {
     }
     // The top of the axis, 10 to that power, must itself be a number.
     if (!std::isfinite(std::pow(10.0, v))) {
-        refuse(ui, invalid_number);
+        refuse(ui, invalid_number_message);
         return false;
     }
     s.settings.scale_cmax = v;
@@ -390,14 +390,14 @@ bool plot_set_scale_cmax(Session& s, Ui& ui) {
 bool choose_plot_animal(Session& s, Ui& ui) {
     const Dataset& ds = s.dataset;
     if (ds.ntot < 1) {
-        refuse(ui, "select a data file!!!");
+        refuse(ui, select_data_file_message);
         return false;
     }
     const std::string answer = ui.input("enter Animal number", "", "");
     if (answer.empty()) return false;
     const ParsedNumber n = parse_number_checked(answer);
     if (!n.finite) {
-        refuse(ui, invalid_number);
+        refuse(ui, invalid_number_message);
         return false;
     }
     // Only a whole number names an animal; 2.5 is refused rather than rounded to a neighbour.
@@ -416,7 +416,7 @@ bool choose_plot_animal(Session& s, Ui& ui) {
 bool choose_total_plot(Session& s, Ui& ui) {
     const Dataset& ds = s.dataset;
     if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) {
-        refuse(ui, "select a data file!!!");
+        refuse(ui, select_data_file_message);
         return false;
     }
     if (!s.shell.wt_text.empty()) {
