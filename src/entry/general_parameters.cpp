@@ -7,6 +7,7 @@
 #include "model/dataset_limits.h"
 #include "text/number_reader.h"
 #include "text/number_format.h"
+#include "model/dataset_checks.h"
 
 namespace clearance {
 namespace {
@@ -138,11 +139,11 @@ GeneralNextResult GeneralParametersPresenter::next() {
             return r;
         }
     }
-    if (ds.mrl <= 0) {
+    if (!has_mrl(ds)) {
         refuse("MRL must be >0!!!");
         return r;
     }
-    if (ds.loq <= 0) {
+    if (!has_loq(ds)) {
         refuse("LOQ must be >0!!!");
         return r;
     }

@@ -9,6 +9,7 @@
 #include "methods/censored_ml.h"
 #include "methods/sclr_tolerance.h"
 #include "model/shared_messages.h"
+#include "model/dataset_checks.h"
 
 namespace clearance {
 namespace {
@@ -318,9 +319,9 @@ void fit_sclr_animal(const Dataset& ds, SclrRecord& r, Ui& ui, int a, double h, 
 
 std::string sclr_input_refusal(const Dataset& ds) {
     if (ds.ntot < 1) return select_data_file_message;
-    if (ds.loq <= 0) return set_detection_limit_message;
-    if (ds.repl == 1 && ds.cv_method <= 0) return set_cv_method_message;
-    if (ds.mrl <= 0) return set_mrl_message;
+    if (!has_loq(ds)) return set_detection_limit_message;
+    if (!has_cv_method(ds)) return set_cv_method_message;
+    if (!has_mrl(ds)) return set_mrl_message;
     if (ds.conc_mean(1, 1) == 0) return select_data_file_message;
     return "";
 }

@@ -14,6 +14,7 @@
 #include "model/preprocessed_series.h"
 #include "text/number_format.h"
 #include "model/shared_messages.h"
+#include "model/dataset_checks.h"
 
 namespace clearance {
 namespace {
@@ -100,8 +101,8 @@ void censored_time_point_fit(ScpmRecord& rec, int k, double loq, Ui& ui, Fits fi
 
 std::string scpm_input_refusal(const Dataset& ds) {
     if (ds.conc_mean(1, 1) == 0 || ds.ntot < 1) return select_data_file_message;
-    if (ds.loq <= 0) return set_detection_limit_message;
-    if (ds.mrl <= 0) return set_mrl_message;
+    if (!has_loq(ds)) return set_detection_limit_message;
+    if (!has_mrl(ds)) return set_mrl_message;
     return "";
 }
 

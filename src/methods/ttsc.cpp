@@ -13,6 +13,7 @@
 #include "text/number_format.h"
 #include "text/number_reader.h"
 #include "model/shared_messages.h"
+#include "model/dataset_checks.h"
 
 namespace clearance {
 namespace {
@@ -34,9 +35,8 @@ void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message,
 
 std::string ttsc_input_refusal(const Dataset& ds) {
     if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) return select_data_file_message;
-    // Written as "not above 0" so that a value that is no number at all is refused as well.
-    if (!(ds.loq > 0)) return set_detection_limit_message;
-    if (!(ds.mrl > 0)) return set_mrl_message;
+    if (!has_loq(ds)) return set_detection_limit_message;
+    if (!has_mrl(ds)) return set_mrl_message;
     return "";
 }
 

@@ -7,6 +7,7 @@
 #include "preprocess/preprocess_samples.h"
 #include "text/number_format.h"
 #include "model/shared_messages.h"
+#include "model/dataset_checks.h"
 
 namespace clearance {
 
@@ -18,7 +19,7 @@ bool prepare_preprocessed_data(Session& s, Ui& ui) {
     }
     // Censoring at a LOQ of 0 or below leaves a mean of 0 without a logarithm; the methods refuse
     // such a dataset with the same words, and the window has nothing sound to show either.
-    if (ds.loq <= 0) {
+    if (!has_loq(ds)) {
         ui.message(set_detection_limit_message, program_message, MessageIcon::question);
         return false;
     }
