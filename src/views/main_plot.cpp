@@ -109,53 +109,6 @@ void draw_time_labels(Canvas& c, const LogPlotFrame& f) {
     }
 }
 
-// A method curve through the points of its list: the first point set, each later one joined to
-// the one before, every point ringed. A point without a place on the plot breaks the polyline.
-template <typename PointAt>
-void draw_method_curve(Canvas& c, int n, PointAt point_at) {
-    bool have_previous = false;
-    double px = 0, py = 0;
-    for (int k = 1; k <= n; ++k) {
-        auto [x, y] = point_at(k);
-        if (!finite(x, y)) {
-            have_previous = false;
-            continue;
-        }
-        if (!have_previous) {
-            c.set_colour(Canvas::foreground);
-            c.point(x, y);
-        } else {
-            c.set_colour(palette::dark_blue);
-            c.line(px, py, x, y);
-        }
-        c.set_colour(palette::dark_blue);
-        c.circle(x, y, curve_radius);
-        px = x;
-        py = y;
-        have_previous = true;
-    }
-}
-
-struct PlotPoint {
-    double x;
-    double y;
-};
-
-void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
-    const Method method = shown_method(s);
-    if (method == Method::ttsc || method == Method::tsc) {
-        const bool raw = method == Method::tsc;
-        draw_method_curve(c, n_test_conc(s), [&](int k) {
-            const double t = raw ? s.ttsc.wt_raw(k) : s.ttsc.wt_mono(k);
-            return PlotPoint{f.x(t), f.y(std::log10(s.ttsc.test_conc(k)))};
-        });
-    } else if (method == Method::scpm) {
-        draw_method_curve(c, n_scpm_times(s), [&](int k) {
-            return PlotPoint{f.x(s.scpm.scpm_time(k)), f.y(s.scpm.scpm_ln_tol(k) / std::log(10.0))};
-        });
-    }
-}
-
 }  // namespace
 
 void draw_main_plot(Session& s, Canvas& canvas, Ui& ui, const MainPlotLook& look) {
@@ -175,7 +128,7 @@ void draw_main_plot(Session& s, Canvas& canvas, Ui& ui, const MainPlotLook& look
     } else {
         const int ntot = plotted_animals(ds);
         for (int a = 1; a <= ntot; ++a) draw_animal_data(ds, c, f, a, data_radius);
-        draw_method_result(s, c, f);
+        draw_method_result(s, c, f, {.dot_first_point = true, .ttsc_ring = curve_radius, .scpm_ring = curve_radius});
     }
 
     const double wt = s.settings.wt_result;

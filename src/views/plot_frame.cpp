@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "methods/sclr_tolerance.h"
+#include "model/outcome_text.h"
 #include "text/number_format.h"
 
 namespace clearance {
@@ -40,6 +41,53 @@ LogPlotFrame log_plot_frame(double scale, double left, double top, const Analysi
     f.tmax = settings.tmax;
     f.scale_cmax = settings.scale_cmax;
     return f;
+}
+
+void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f, const MethodCurveStyle& style) {
+    const auto curve = [&](int n, double ring, auto point_at) {
+        bool have_previous = false;
+        double px = 0, py = 0;
+        if (!style.dot_first_point) c.set_colour(palette::dark_blue);
+        for (int k = 1; k <= n; ++k) {
+            const auto [x, y] = point_at(k);
+            if (!finite(x, y)) {
+                have_previous = false;
+                continue;
+            }
+            if (have_previous) {
+                c.set_colour(palette::dark_blue);
+                c.line(px, py, x, y);
+            } else if (style.dot_first_point) {
+                c.set_colour(Canvas::foreground);
+                c.point(x, y);
+            } else {
+                c.move_to(x, y);
+            }
+            if (ring > 0) {
+                c.set_colour(palette::dark_blue);
+                c.circle(x, y, ring);
+            }
+            px = x;
+            py = y;
+            have_previous = true;
+        }
+    };
+    struct Placed {
+        double x;
+        double y;
+    };
+    const Method method = shown_method(s);
+    if (method == Method::ttsc || method == Method::tsc) {
+        const bool raw = method == Method::tsc;
+        curve(std::clamp(s.ttsc.n_test_conc, 0, TtscRecord::max_test_conc), style.ttsc_ring, [&](int k) {
+            const double t = raw ? s.ttsc.wt_raw(k) : s.ttsc.wt_mono(k);
+            return Placed{f.x(t), f.y(std::log10(s.ttsc.test_conc(k)))};
+        });
+    } else if (method == Method::scpm) {
+        curve(std::clamp(s.scpm.n_scpm_times, 0, ScpmRecord::max_times), style.scpm_ring, [&](int k) {
+            return Placed{f.x(s.scpm.scpm_time(k)), f.y(s.scpm.scpm_ln_tol(k) / std::log(10.0))};
+        });
+    }
 }
 
 int plotted_animals(const Dataset& ds) { return std::clamp(ds.ntot, 0, Dataset::L::max_animals); }

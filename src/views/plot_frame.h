@@ -43,6 +43,22 @@ void draw_animal_data(const Dataset& ds, Canvas& c, const LogPlotFrame& f, int a
 // Animals 1..ntot within the capacity of a dataset.
 int plotted_animals(const Dataset& ds);
 
+// How a results plot draws the curve of a TTSC, TSC or SCPM result.
+struct MethodCurveStyle {
+    // The main plot sets the first point in the foreground colour; the plot window only moves
+    // there.
+    bool dot_first_point = false;
+    // Radius of the dark blue ring at each point of a TTSC/TSC and of an SCPM curve; 0: no rings.
+    double ttsc_ring = 0;
+    double scpm_ring = 0;
+};
+
+// The method curve of the result the windows show: TTSC the smoothed limits and TSC the raw ones
+// against the test concentrations, SCPM the limit at each time point; nothing for other methods.
+// Consecutive points are joined in dark blue; a point the mapping cannot place breaks the line,
+// which starts again at the next one.
+void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f, const MethodCurveStyle& style);
+
 // The SCLR part of a results plot (an SCLR result is present): the mean fitted line of the accepted
 // animals, the tank tolerance curve down to the MRL, and with sclr_ok = 1 the data of the accepted
 // animals. The status line shows "plotting  " and the progress box "replot" with the time reached

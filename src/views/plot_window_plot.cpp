@@ -102,53 +102,6 @@ void draw_frame(Canvas& c, const LogPlotFrame& f, double mrl, int label_colour) 
         label_at(c, axis_left - 7500.0 / 45 + 750 * i, 5400, times[static_cast<std::size_t>(i)], label_colour);
 }
 
-// A method curve: the position moves to the first point, each later point is joined to the one
-// before in dark blue, and with ring_radius > 0 every point is ringed. A point the mapping cannot
-// place breaks the line, which starts again at the next one.
-template <typename PointAt>
-void draw_result_curve(Canvas& c, int n, double ring_radius, PointAt point_at) {
-    bool have_previous = false;
-    double px = 0, py = 0;
-    c.set_colour(palette::dark_blue);
-    for (int k = 1; k <= n; ++k) {
-        const auto [x, y] = point_at(k);
-        if (!finite(x, y)) {
-            have_previous = false;
-            continue;
-        }
-        if (have_previous)
-            c.line(px, py, x, y);
-        else
-            c.move_to(x, y);
-        if (ring_radius > 0) c.circle(x, y, ring_radius);
-        px = x;
-        py = y;
-        have_previous = true;
-    }
-}
-
-struct Placed {
-    double x;
-    double y;
-};
-
-void draw_method_result(const Session& s, Canvas& c, const LogPlotFrame& f) {
-    const Method method = shown_method(s);
-    if (method == Method::ttsc || method == Method::tsc) {
-        const bool raw = method == Method::tsc;
-        const int n = std::clamp(s.ttsc.n_test_conc, 0, TtscRecord::max_test_conc);
-        draw_result_curve(c, n, 0, [&](int k) {
-            const double t = raw ? s.ttsc.wt_raw(k) : s.ttsc.wt_mono(k);
-            return Placed{f.x(t), f.y(std::log10(s.ttsc.test_conc(k)))};
-        });
-    } else if (method == Method::scpm) {
-        const int n = std::clamp(s.scpm.n_scpm_times, 0, ScpmRecord::max_times);
-        draw_result_curve(c, n, scpm_point_radius, [&](int k) {
-            return Placed{f.x(s.scpm.scpm_time(k)), f.y(s.scpm.scpm_ln_tol(k) / std::log(10.0))};
-        });
-    }
-}
-
 void draw_dotted_wt_line(Canvas& c, double x, double y_top) {
     c.set_colour(palette::dark_red);
     c.set_line_style(Canvas::LineStyle::dotted);
@@ -234,7 +187,7 @@ void draw_total_plot(Session& s, Canvas& c, Ui& ui) {
         draw_sclr_result(s, c, ui, f, data_radius);
     } else {
         for (int a = 1; a <= plotted_animals(ds); ++a) draw_animal_data(ds, c, f, a, data_radius);
-        draw_method_result(s, c, f);
+        draw_method_result(s, c, f, {.scpm_ring = scpm_point_radius});
     }
     draw_plot_texts(s.shell, c);
 

@@ -308,6 +308,7 @@ TEST(TotalPlot, MethodCurvesJoinTheListWithoutRingsExceptForScpm) {
         EXPECT_EQ(plot_window_method_caption(*s), k.caption);
         EXPECT_EQ(circles_of_radius(c, 30).size(), 9u);
         EXPECT_EQ(circles_of_radius(c, 20).size(), k.rings);
+        EXPECT_EQ(c.ops_of(Kind::circle).size(), 9u + k.rings) << "no ring of another size on the curve";
 
         std::vector<Op> curve;
         for (const Op& l : c.ops_of(Kind::line))
