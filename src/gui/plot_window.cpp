@@ -12,6 +12,7 @@
 #include "gui/fit_layout.h"
 #include "gui/twips.h"
 #include "gui/window_printing.h"
+#include "shell/plot_window_commands.h"
 
 namespace clearance::gui {
 namespace {

@@ -11,6 +11,7 @@
 
 #include "gui/fit_layout.h"
 #include "gui/twips.h"
+#include "shell/show_commands.h"
 
 namespace clearance::gui {
 namespace {

@@ -16,6 +16,7 @@
 #include "views/main_plot.h"
 #include "views/plot_window_plot.h"
 #include "views/recording_canvas.h"
+#include "shell/plot_window_commands.h"
 
 namespace clearance {
 namespace {

@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "text/number_reader.h"
 #include "text/number_format.h"
 #include "model/outcome_text.h"
 #include "views/plot_frame.h"
-#include "model/shared_messages.h"
 
 namespace clearance {
 namespace {
@@ -38,7 +36,9 @@ TextPlace text_place(PlotText which) {
     return {0, 0};
 }
 
-const char* text_prompt(PlotText which) {
+}  // namespace
+
+const char* plot_text_prompt(PlotText which) {
     switch (which) {
         case PlotText::x_axis: return "enter text x-axis";
         case PlotText::y_axis: return "enter text y-axis";
@@ -47,9 +47,7 @@ const char* text_prompt(PlotText which) {
     return "";
 }
 
-void refuse(Ui& ui, const std::string& text) { ui.message(text, program_message, MessageIcon::question); }
-
-// The answer every box gives a number too large for a double, the data boxes' own words.
+namespace {
 
 bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
@@ -142,6 +140,11 @@ std::string& plot_text(ShellState& shell, PlotText which) {
         case PlotText::centre: break;
     }
     return shell.text_centre;
+}
+
+void print_plot_text(Canvas& c, PlotText which, const std::string& text, int colour) {
+    c.set_colour(colour);
+    print_at(c, text_place(which), text);
 }
 
 void draw_plot_texts(const ShellState& shell, Canvas& c) {
@@ -249,17 +252,6 @@ void draw_plot_window_captions(const Session& s, Canvas& c) {
     }
 }
 
-void edit_plot_text(Session& s, Canvas& c, Ui& ui, PlotText which) {
-    std::string& text = plot_text(s.shell, which);
-    const TextPlace p = text_place(which);
-    // Printing the old text in the background colour wipes it from the picture.
-    c.set_colour(palette::white);
-    print_at(c, p, text);
-    text = ui.input(text_prompt(which), "", text);
-    c.set_colour(palette::black);
-    print_at(c, p, text);
-}
-
 RecordingCanvas without_wiped_texts(const RecordingCanvas& drawn) {
     using Op = RecordingCanvas::Op;
     using Kind = RecordingCanvas::Kind;
@@ -296,88 +288,6 @@ RecordingCanvas without_wiped_texts(const RecordingCanvas& drawn) {
         }
     }
     return out;
-}
-
-bool plot_set_tmax(Session& s, Ui& ui) {
-    for (;;) {
-        const std::string answer = ui.input("enter Tmax", "", plain_number(s.settings.tmax));
-        if (answer.empty()) return false;
-        if (const ScannedNumber n = scan_leading_number(answer); n.found && !n.finite) {
-            refuse(ui, invalid_number_message);
-            continue;
-        }
-        const double v = text_value(answer);
-        // A value too large for a double would give a time axis without a scale.
-        if (v >= 10 && std::isfinite(v)) {
-            s.settings.tmax = v;
-            return true;
-        }
-        refuse(ui, "Tmax minimal 10!!!");
-    }
-}
-
-bool plot_set_scale_cmax(Session& s, Ui& ui) {
-    const std::string answer = ui.input("enter log Cmax", "", plain_number(s.settings.scale_cmax));
-    if (answer.empty()) return false;
-    // Only a number can change the scale; any other answer leaves it as it is.
-    const ScannedNumber n = scan_leading_number(answer);
-    if (!n.found) return false;
-    if (!n.finite) {
-        refuse(ui, invalid_number_message);
-        return false;
-    }
-    const double v = std::floor(n.value);
-    if (v <= 0) {
-        refuse(ui, "log Cmax must be >0!!!");
-        return false;
-    }
-    // The top of the axis, 10 to that power, must itself be a number.
-    if (!std::isfinite(std::pow(10.0, v))) {
-        refuse(ui, invalid_number_message);
-        return false;
-    }
-    s.settings.scale_cmax = v;
-    return true;
-}
-
-bool choose_plot_animal(Session& s, Ui& ui) {
-    const Dataset& ds = s.dataset;
-    if (ds.ntot < 1) {
-        refuse(ui, select_data_file_message);
-        return false;
-    }
-    const std::string answer = ui.input("enter Animal number", "", "");
-    if (answer.empty()) return false;
-    const ParsedNumber n = parse_number_checked(answer);
-    if (!n.finite) {
-        refuse(ui, invalid_number_message);
-        return false;
-    }
-    // Only a whole number names an animal; 2.5 is refused rather than rounded to a neighbour.
-    if (!n.found || n.value != std::floor(n.value)) {
-        refuse(ui, "animalnumber must be a whole number!!!");
-        return false;
-    }
-    if (n.value < 1 || n.value > ds.ntot) {
-        refuse(ui, "animalnumber does not exist (allowed range: 1-NTOT)!!!");
-        return false;
-    }
-    s.shell.plot_animal = static_cast<int>(n.value);
-    return true;
-}
-
-bool choose_total_plot(Session& s, Ui& ui) {
-    const Dataset& ds = s.dataset;
-    if (ds.ntot < 1 || ds.conc_mean(1, 1) == 0) {
-        refuse(ui, select_data_file_message);
-        return false;
-    }
-    if (!s.shell.wt_text.empty()) {
-        s.shell.plot_mode = 1;
-        return true;
-    }
-    refuse(ui, "(re-)analyse the data file with single method!!!");
-    return false;
 }
 
 bool plot_analysis_offered(const Session& s) { return shown_method(s) == Method::ttsc; }

@@ -44,29 +44,16 @@ enum class PlotText { x_axis, y_axis, centre };
 std::string& plot_text(ShellState& shell, PlotText which);
 // The free texts at their places, in the foreground colour.
 void draw_plot_texts(const ShellState& shell, Canvas& canvas);
-// Text > "text x-axis" / "text y-axis" / "text centre": wipes the current text by printing it in
-// white, asks for the new one (Cancel gives the empty text) and prints it in black.
-void edit_plot_text(Session& s, Canvas& canvas, Ui& ui, PlotText which);
+// A free text printed at its place in the given colour (white wipes it), and the prompt that asks
+// for it.
+void print_plot_text(Canvas& canvas, PlotText which, const std::string& text, int colour);
+const char* plot_text_prompt(PlotText which);
 
 // The drawing of a picture with every wiped text taken out: each text printed in white together
 // with the text it wiped, the last one printed before it at the same place with the same letters.
 // On a smoothed screen the white print would leave the letters' edges behind and erase what lay
 // under them; drawing the picture again from this gives the picture the wiping means.
 RecordingCanvas without_wiped_texts(const RecordingCanvas& drawn);
-
-// Scales > "x-max": asks for tmax until it is 10 or more, or the answer is empty. True when tmax
-// changed and the plot is to be cleared and drawn again.
-bool plot_set_tmax(Session& s, Ui& ui);
-// Scales > "y-max ": asks for log Cmax; its integer part becomes scale_cmax when it is above 0. True
-// when scale_cmax changed and the plot is to be cleared and drawn again.
-bool plot_set_scale_cmax(Session& s, Ui& ui);
-
-// Show > "individual plots": checks that a dataset is open, asks for the animal and checks it. True
-// (plot_animal set) when the plot window is to be shown.
-bool choose_plot_animal(Session& s, Ui& ui);
-// Show > "total plot": checks that a dataset is open and analysed. True (plot_mode = 1) when the
-// plot window is to be shown.
-bool choose_total_plot(Session& s, Ui& ui);
 
 // "plot analysis" leads to the detailed TTSC plot; the window offers it only after TTSC.
 bool plot_analysis_offered(const Session& s);

@@ -25,11 +25,6 @@ struct PreprocessedTable {
     CellTable grid{min_rows, columns};
 };
 
-// The Show menu's "preprocessed data": checks that there is a dataset to show and that its LOQ
-// allows logarithms, sets use_monotonic from the "monotonic" check box and runs the
-// pre-processing. false (after a message) when the window is not to open.
-bool prepare_preprocessed_data(Session& s, Ui& ui);
-
 // The caption of the window for a replicate count and the monotonic flag (+1 / -1).
 std::string preprocessing_caption(int repl, int use_monotonic);
 

@@ -15,6 +15,7 @@
 #include "views/recording_canvas.h"
 #include "shell/analysis_commands.h"
 #include "support/shown_result.h"
+#include "shell/plot_window_commands.h"
 
 namespace clearance {
 namespace {

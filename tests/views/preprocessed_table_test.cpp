@@ -6,6 +6,7 @@
 
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
+#include "shell/show_commands.h"
 
 namespace clearance {
 namespace {
