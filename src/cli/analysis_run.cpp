@@ -16,13 +16,10 @@ MethodCli method_cli_for(const std::string& name) {
 
 RunRecord run_method_command(Session& s, Method method) {
     RecordingUi ui;
-    switch (method) {
-    case Method::ttsc: ttsc_command(s, ui); break;
-    case Method::tsc: tsc_command(s, ui); break;
-    case Method::scpm: scpm_command(s, ui); break;
-    case Method::sclr: sclr_command(s, ui); break;
-    case Method::none: total_analysis_command(s, ui); break;
-    }
+    if (method == Method::total)
+        total_analysis_command(s, ui);
+    else
+        analysis_menu_command(method, s, ui);
     return {ui.messages(), ui.status_texts()};
 }
 

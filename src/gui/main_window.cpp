@@ -349,10 +349,10 @@ void MainWindow::build_menus() {
     on("fits_classic", [this] { choose_fits(Fits::classic); });
     on("factor_specified", [this] { choose_factor(Factor::specified); });
     on("factor_exact", [this] { choose_factor(Factor::exact); });
-    on("TT", [this] { run_method(AnalysisMethod::ttsc); });
-    on("SCP", [this] { run_method(AnalysisMethod::scpm); });
-    on("SCL", [this] { run_method(AnalysisMethod::sclr); });
-    on("TS", [this] { run_method(AnalysisMethod::tsc); });
+    on("TT", [this] { run_method(Method::ttsc); });
+    on("SCP", [this] { run_method(Method::scpm); });
+    on("SCL", [this] { run_method(Method::sclr); });
+    on("TS", [this] { run_method(Method::tsc); });
     on("tota", [this] { open_total_analysis(); });
 
     on("wt_list", [this] { command([this] { show_wt_list(session_, ui_, this, &printer_sink_); }); });
@@ -718,9 +718,9 @@ void MainWindow::run_setting(SettingResult (*setting)(Session&, Ui&), const char
     });
 }
 
-void MainWindow::run_method(AnalysisMethod method) {
+void MainWindow::run_method(Method method) {
     command([&] {
-        if (run_analysis(method, session_, ui_)) redraw_plot();
+        if (analysis_menu_command(method, session_, ui_)) redraw_plot();
         show_result_boxes();
         show_check_boxes();
     });
@@ -728,7 +728,7 @@ void MainWindow::run_method(AnalysisMethod method) {
 
 void MainWindow::open_total_analysis() {
     command([this] {
-        const bool show_overview = run_total(session_, ui_, [this] {
+        const bool show_overview = total_analysis_command(session_, ui_, [this] {
             show_check_boxes();
             show_result_boxes();
             redraw_plot();

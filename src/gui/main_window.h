@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "entry/dataset_editor.h"
-#include "gui/analysis_commands.h"
+#include "shell/analysis_commands.h"
 #include "gui/dataset_editor_window.h"
 #include "gui/entry_flow.h"
 #include "gui/file_browser.h"
@@ -58,7 +58,7 @@ public:
     void exit_application();
     // box_name is the data-panel box the command writes its new value into.
     void run_setting(SettingResult (*command)(Session&, Ui&), const char* box_name);
-    void run_method(AnalysisMethod method);
+    void run_method(Method method);
     void open_total_analysis();
     void choose_confidence(int option);
     // Set > censored fits / tolerance factor; kept while the program runs.

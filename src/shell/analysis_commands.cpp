@@ -94,6 +94,24 @@ void scpm_command(Session& s, Ui& ui) {
 
 void sclr_command(Session& s, Ui& ui) { store_sclr_result(s, run_sclr(s.dataset, method_options(s), s.sclr, ui)); }
 
+bool analysis_menu_command(Method method, Session& s, Ui& ui) {
+    // Every run that passes its checks ends with plot_ready = 1. Starting from 0 tells such a run
+    // from one that stopped at a check; the flag gets its value back when the run stopped early, so
+    // it is never seen going back to 0.
+    const int plot_ready_before = s.shell.plot_ready;
+    s.shell.plot_ready = 0;
+    switch (method) {
+    case Method::ttsc: ttsc_command(s, ui); break;
+    case Method::tsc: tsc_command(s, ui); break;
+    case Method::scpm: scpm_command(s, ui); break;
+    case Method::sclr: sclr_command(s, ui); break;
+    case Method::none: break;
+    }
+    const bool completed = s.shell.plot_ready == 1;
+    if (!completed) s.shell.plot_ready = plot_ready_before;
+    return completed;
+}
+
 bool total_analysis_command(Session& s, Ui& ui, const std::function<void()>& after_run) {
     clear_result_texts(s);
     if (s.shell.total_done == 1) return true;

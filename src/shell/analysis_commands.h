@@ -23,6 +23,11 @@ void tsc_command(Session& s, Ui& ui);
 void scpm_command(Session& s, Ui& ui);
 void sclr_command(Session& s, Ui& ui);
 
+// Runs one method command of the Analysis menu (ttsc, tsc, scpm or sclr). True when the run went
+// past its input checks and so ends by drawing the main plot afresh; false when a check refused it
+// (the plot stays).
+bool analysis_menu_command(Method method, Session& s, Ui& ui);
+
 // Analysis > "Total Analysis": a stored table is reused while it is valid. The check boxes end as
 // the last variant left them. after_run is called after every single-method run, so the main
 // window can redraw its plot. Returns true when the overview is to be shown (false when a check

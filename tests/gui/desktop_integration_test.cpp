@@ -234,7 +234,7 @@ TEST_F(DesktopTest, EveryControlOfEveryWindowHasAName) {
     app.main_window()->open_data_file();
     look("file browser");
     app.main_window()->read_file_as_chosen(file);
-    app.main_window()->run_method(AnalysisMethod::ttsc);
+    app.main_window()->run_method(Method::ttsc);
     look("after TTSC");
     for (const char* show : {"rep_pre", "wt_list", "distr", "predat1", "fitparm1", "totplot1"}) {
         app.main_window()->action(show)->trigger();
@@ -260,7 +260,7 @@ TEST_F(DesktopTest, ListsAreNamedByTheTitleStraightAboveThem) {
     app.open_on_continue(file);
     app.open_start_window();
     app.continue_to_main();
-    app.main_window()->run_method(AnalysisMethod::ttsc);
+    app.main_window()->run_method(Method::ttsc);
     app.main_window()->action("wt_list")->trigger();
     settle();
     QWidget* list_window = nullptr;

@@ -432,7 +432,7 @@ TEST_F(EntryDialogsTest, DuplicateDatasetFromEntryToTtsc) {
     settle();
     EXPECT_EQ(session_.dataset.data_name, "dup.zev");
     EXPECT_EQ(session_.dataset.sample_conc(3, 1, 2), 385);
-    window.run_method(AnalysisMethod::ttsc);
+    window.run_method(Method::ttsc);
     EXPECT_EQ(session_.shell.plot_ready, 1);
     EXPECT_FALSE(session_.shell.wt_text.empty());
     EXPECT_TRUE(std::isfinite(session_.settings.wt_result));
