@@ -117,7 +117,7 @@ if(CLEARANCE_BUILD_PROGRAM)
   target_link_libraries(clearance_render PUBLIC ${CAIRO_STATIC_LIBRARY} PkgConfig::CAIRO_DEPS)
   # The study report names the dataset file by the SHA-256 of its bytes.
   find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-  target_link_libraries(clearance_render PUBLIC OpenSSL::Crypto)
+  target_link_libraries(clearance_reports PUBLIC OpenSSL::Crypto)
 
   file(GLOB CLEARANCE_CLI_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/cli/*.cpp)
   add_executable(clearance ${CLEARANCE_CLI_SOURCES})

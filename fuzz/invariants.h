@@ -25,6 +25,7 @@
 #include "views/main_plot.h"
 #include "views/recording_canvas.h"
 #include "shell/analysis_commands.h"
+#include "model/load_defaults.h"
 
 namespace clearance::invariants {
 

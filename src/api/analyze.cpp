@@ -12,6 +12,7 @@
 #include "model/method_options.h"
 #include "model/outcome_text.h"
 #include "model/recording_ui.h"
+#include "model/load_defaults.h"
 
 namespace clearance {
 namespace {

@@ -73,8 +73,4 @@ struct FormatResult {
 };
 FormatResult format_dataset(Writer caller, int adding_milking, Dataset& ds);
 
-// Default display settings after a load: tmax from max_time, scale_cmax from max_log_conc.
-double default_tmax(int max_time);
-double default_scale_cmax(int max_log_conc);
-
 }  // namespace clearance

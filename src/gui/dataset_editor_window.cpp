@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/twips.h"
 #include "model/shared_messages.h"
 

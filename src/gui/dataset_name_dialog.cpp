@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 
 namespace clearance::gui {
 

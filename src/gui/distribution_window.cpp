@@ -8,7 +8,7 @@
 #include <QMenuBar>
 
 #include "gui/plot_export.h"
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/twips.h"
 #include "gui/window_printing.h"
 #include "views/distribution_plot.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "gui/entry_widgets.h"
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 
 namespace clearance::gui {
 

@@ -22,7 +22,7 @@
 #include "gui/import_dialog.h"
 #include "gui/dataset_editor_window.h"
 #include "gui/distribution_window.h"
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/plot_window.h"
 #include "gui/preprocessed_window.h"
 #include "gui/regression_window.h"

@@ -15,7 +15,7 @@
 #include "gui/dataset_editor_window.h"
 #include "gui/entry_flow.h"
 #include "gui/file_browser.h"
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/qt_canvas.h"
 #include "gui/qt_ui.h"
 #include "gui/report_window.h"

@@ -10,7 +10,7 @@
 #include <QPainterPath>
 
 #include "gui/printer_setup.h"
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/twips.h"
 #include "methods/total_analysis.h"
 #include "reports/document_titles.h"

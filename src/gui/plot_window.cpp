@@ -9,7 +9,7 @@
 #include "gui/plot_export.h"
 #include "gui/printer_setup.h"
 #include "gui/qt_ui.h"
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/twips.h"
 #include "gui/window_printing.h"
 #include "shell/plot_window_commands.h"

@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <algorithm>
 
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "gui/twips.h"
 #include "shell/show_commands.h"
 

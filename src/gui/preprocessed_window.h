@@ -8,7 +8,7 @@
 #include <QTableWidget>
 #include <memory>
 
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 #include "model/session.h"
 #include "model/ui.h"
 #include "views/cell_table.h"

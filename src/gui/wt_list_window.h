@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <memory>
 
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 
 #include "reports/print_document.h"
 #include "model/session.h"

@@ -1,6 +1,7 @@
 #include "shell/file_commands.h"
 
 #include "entry/save_target.h"
+#include "model/load_defaults.h"
 
 namespace clearance {
 

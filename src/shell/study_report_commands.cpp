@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "model/recording_ui.h"
-#include "render/file_digest.h"
+#include "reports/dataset_digest.h"
 #include "render/pdf_book.h"
 #include "reports/document_titles.h"
 #include "reports/result_words.h"

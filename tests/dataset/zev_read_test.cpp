@@ -9,6 +9,7 @@
 
 #include "dataset/dataset_test_support.h"
 #include "dataset/zev_file.h"
+#include "model/load_defaults.h"
 
 namespace clearance::testing {
 namespace {

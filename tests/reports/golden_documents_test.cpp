@@ -24,6 +24,7 @@
 #include "text/number_format.h"
 #include "support/scripted_ui.h"
 #include "shell/analysis_commands.h"
+#include "model/load_defaults.h"
 
 namespace clearance {
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/fit_layout.h"
+#include "gui/widget_sizing.h"
 
 #include <QFontMetrics>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "render/file_digest.h"
+#include "reports/dataset_digest.h"
 
 #include <openssl/evp.h>
 
