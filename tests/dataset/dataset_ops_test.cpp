@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "dataset/dataset_ops.h"
@@ -13,6 +15,8 @@ struct MeanCase {
     std::vector<double> replicates;
     std::vector<int> censored;
     double conc_mean;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const MeanCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CensoredMean : public ::testing::TestWithParam<MeanCase> {};

@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +219,8 @@ struct FailureCase {
     const char* fixture;  // tests/data/unreadable/<fixture>.zev
     int line;
     const char* reason;   // part of the reason
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.fixture; }
 };
 
 class ZevReadFailure : public ::testing::TestWithParam<FailureCase> {};

@@ -111,6 +111,23 @@ struct WriterCase {
     bool single;
 };
 
+const char* writer_label(Writer w) {
+    switch (w) {
+    case Writer::save_file: return "save_file";
+    case Writer::save_as: return "save_as";
+    case Writer::editor_return: return "editor_return";
+    case Writer::single_replicate_entry: return "single_replicate_entry";
+    case Writer::multiple_replicate_entry: return "multiple_replicate_entry";
+    }
+    return "writer";
+}
+
+// A case as its writer and whether a milking was appended.
+std::string writer_case_name(const WriterCase& c) {
+    return std::string(writer_label(c.writer)) + (c.adding_milking == 1 ? "_adding_milking" : "");
+}
+void PrintTo(const WriterCase& c, std::ostream* os) { *os << writer_case_name(c); }
+
 class Writers : public ::testing::TestWithParam<WriterCase> {};
 
 TEST_P(Writers, ReorderAndReplicatesAsTheCallerDoes) {
@@ -146,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WriterCase{Writer::single_replicate_entry, 1, true, true},
                       WriterCase{Writer::multiple_replicate_entry, 1, true, false},
                       WriterCase{Writer::save_file, 0, false, false},
-                      WriterCase{Writer::single_replicate_entry, 0, false, true}));
+                      WriterCase{Writer::single_replicate_entry, 0, false, true}),
+    [](const auto& info) { return writer_case_name(info.param); });
 
 TEST(ZevWrite, DeletingTheLongestAnimalLowersNMilkings) {
     auto ds = read_ok(test_data("duplicate_3_animals.zev"));
@@ -217,6 +235,19 @@ private:
 
 enum class Trouble { missing_folder, target_is_folder, disk_full, target_is_pipe, unreadable_values, over_capacity };
 
+const char* trouble_name(Trouble t) {
+    switch (t) {
+    case Trouble::missing_folder: return "missing_folder";
+    case Trouble::target_is_folder: return "target_is_folder";
+    case Trouble::disk_full: return "disk_full";
+    case Trouble::target_is_pipe: return "target_is_pipe";
+    case Trouble::unreadable_values: return "unreadable_values";
+    case Trouble::over_capacity: return "over_capacity";
+    }
+    return "trouble";
+}
+void PrintTo(Trouble t, std::ostream* os) { *os << trouble_name(t); }
+
 class WriteFailure : public ::testing::TestWithParam<Trouble> {};
 
 TEST_P(WriteFailure, OldFileDatasetAndFolderAreLeftAsTheyWere) {
@@ -256,7 +287,8 @@ TEST_P(WriteFailure, OldFileDatasetAndFolderAreLeftAsTheyWere) {
 INSTANTIATE_TEST_SUITE_P(Troubles, WriteFailure,
                          ::testing::Values(Trouble::missing_folder, Trouble::target_is_folder, Trouble::disk_full,
                                            Trouble::target_is_pipe, Trouble::unreadable_values,
-                                           Trouble::over_capacity));
+                                           Trouble::over_capacity),
+                         [](const auto& info) { return std::string(trouble_name(info.param)); });
 
 TEST(ZevWrite, NoDatasetThatTheReaderRefusesIsWritten) {
     struct Case {

@@ -276,6 +276,8 @@ struct Refusal {
     EditorOutcome (DatasetEditor::*command)();
     std::vector<std::string> answers;
     std::string message;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
 };
 
 std::unique_ptr<Session> two_animals() {

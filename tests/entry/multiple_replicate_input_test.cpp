@@ -1,6 +1,8 @@
 #include "entry/multiple_replicate_input.h"
 
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <unistd.h>
 
 #include <filesystem>
@@ -100,6 +102,8 @@ struct RowsCase {
     int n_samples;
     // Per stored sample: time, then its replicate values.
     std::vector<std::vector<double>> stored;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class MultipleRows : public ::testing::TestWithParam<RowsCase> {};

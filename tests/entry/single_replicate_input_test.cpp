@@ -86,6 +86,8 @@ struct RowsCase {
     int n_samples;                     // of animal 1 afterwards
     std::vector<double> times;         // samples 1.. of animal 1 when advanced (Hours)
     std::vector<double> stored;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const RowsCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SingleRows : public ::testing::TestWithParam<RowsCase> {};

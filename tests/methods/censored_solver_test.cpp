@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace clearance {
 namespace {
 
@@ -36,6 +38,8 @@ struct DevianceCase {
     Theta theta;
     double x, y, loq;
     double expected;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const DevianceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DevianceContribution : public ::testing::TestWithParam<DevianceCase> {};
@@ -221,6 +225,8 @@ struct LoopCase {
     FitOutcome outcome;
     int iterations;
     int fit_failed;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr double faults = std::numeric_limits<double>::quiet_NaN();

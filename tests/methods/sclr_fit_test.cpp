@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -206,6 +208,8 @@ struct ExclusionCase {
     // and by the maximum-likelihood fit, which needs no second attempt: nothing it does depends
     // on a difference step.
     int ml_attempts;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const ExclusionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SclrExclusion : public ::testing::TestWithParam<ExclusionCase> {};

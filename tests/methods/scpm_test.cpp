@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "methods/censored_ml.h"
 #include "methods/censored_solver.h"
 #include "support/dataset_builder.h"
@@ -332,6 +334,8 @@ struct LimitCase {
     Confidence confidence;
     double animals_per_tank;
     double k;  // one-sided tolerance factor t_q / sqrt(n)
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ScpmToleranceLimits : public ::testing::TestWithParam<LimitCase> {};
@@ -374,6 +378,8 @@ struct WithdrawalCase {
     double wt;
     std::string wt_text;
     bool no_safe_message;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const WithdrawalCase& c, std::ostream* os) { *os << c.name; }
 };
 
 constexpr double single = std::numeric_limits<double>::quiet_NaN();

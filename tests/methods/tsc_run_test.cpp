@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "methods/ttsc.h"
 #include "support/dataset_builder.h"
 #include "support/scripted_ui.h"
@@ -70,6 +72,8 @@ struct CheckCase {
     const char* name;
     std::function<void(Session&)> spoil;
     std::string message;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const CheckCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const CheckCase check_cases[] = {

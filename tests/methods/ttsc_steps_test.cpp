@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "methods/ttsc.h"
 #include "numerics/noncentral_t.h"
 #include "preprocess/preprocess_samples.h"
@@ -21,6 +23,8 @@ struct SafeTimeCase {
     std::vector<double> concs;  // at 12, 24, 36, 48 h
     double c;
     double expected;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const SafeTimeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const SafeTimeCase safe_time_cases[] = {
@@ -167,6 +171,8 @@ struct SmoothCase {
     const char* name;
     std::vector<double> wt;
     std::vector<double> expected;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const SmoothCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const SmoothCase smooth_cases[] = {

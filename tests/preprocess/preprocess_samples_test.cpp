@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "preprocess/monotonic_regression.h"
 #include "preprocess/preprocess_samples.h"
 #include "support/dataset_builder.h"
@@ -19,6 +21,8 @@ struct PreprocessCase {
     bool monotonic;
     std::vector<double> means;     // one animal, single replicates
     std::vector<double> expected;  // pre_conc
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const PreprocessCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const PreprocessCase preprocess_cases[] = {

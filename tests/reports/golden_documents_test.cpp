@@ -93,6 +93,8 @@ std::unique_ptr<Session> session_with(const std::string& zev) {
 struct GoldenCase {
     std::string name;
     std::function<std::string()> produce;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string document_text(const std::optional<PrintDocument>& doc) {

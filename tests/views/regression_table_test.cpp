@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -77,6 +79,8 @@ struct ScpmCellCase {
     double sd_ln;
     const char* cmean;
     const char* ln_s;
+    // The case by its name in test output, not as the bytes of the record.
+    friend void PrintTo(const ScpmCellCase& c, std::ostream* os) { *os << c.name; }
 };
 
 const ScpmCellCase scpm_cell_cases[] = {
