@@ -5,6 +5,7 @@
 
 #include "gui/accessible_names.h"
 #include "gui/twips.h"
+#include "shell/start_commands.h"
 
 namespace clearance::gui {
 
@@ -21,17 +22,7 @@ Application::~Application() {
 }
 
 void Application::open_start_window() {
-    session_.shell.disclaimer_toggle = -1;
-    session_.shell.plot_ready = 0;
-    session_.shell.file_browsing = 0;
-    session_.settings.conf_option = 1;
-    session_.settings.tmax = 50;
-    session_.settings.animals_per_tank = 1;
-    session_.shell.total_done = 0;
-    session_.entry.new_dataset_pending = 0;
-    session_.entry.dataset_changed = -1;
-    session_.entry.adding_animals = -1;
-    session_.entry.editor_from_entry = 0;
+    start_window_opened(session_);
 
     if (!start_) {
         start_ = new StartWindow();
@@ -47,7 +38,7 @@ void Application::open_start_window() {
 }
 
 void Application::continue_to_main() {
-    session_.settings.z_conf = z_conf_95;
+    start_window_continued(session_);
     if (!main_) {
         main_ = new MainWindow(session_, ui_);
         connect(main_, &MainWindow::exit_requested, this, &Application::quit_requested);
@@ -77,8 +68,7 @@ void Application::return_from_overview() {
 }
 
 void Application::toggle_disclaimer() {
-    session_.shell.disclaimer_toggle = -session_.shell.disclaimer_toggle;
-    if (session_.shell.disclaimer_toggle == 1) {
+    if (clearance::toggle_disclaimer(session_)) {
         if (!disclaimer_) {
             disclaimer_ = new DisclaimerWindow(start_);
             disclaimer_->setAttribute(Qt::WA_DeleteOnClose);
