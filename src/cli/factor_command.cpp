@@ -9,7 +9,8 @@
 #include "cli/commands.h"
 #include "cli/number_option.h"
 #include "numerics/noncentral_t.h"
-#include "model/analysis_settings.h"
+#include "clearance/clearance.h"
+#include "model/confidence.h"
 
 namespace clearance::cli {
 namespace {
@@ -59,7 +60,8 @@ int run_factor(const FactorOptions& options) {
         bool json;
     } const o{static_cast<int>(options.n), options.confidence, static_cast<int>(options.tank), options.json};
 
-    const double z_conf = o.confidence == 99 ? z_conf_99 : z_conf_95;
+    // The option accepts only 95 and 99 (CLI::IsMember), so the library's reading of it cannot refuse.
+    const double z_conf = z_of(confidence_of_percent(o.confidence));
     const int df = o.n - 1;
     const ToleranceFactor f = tolerance_factor_parts(o.n, z_conf, static_cast<double>(o.n) / o.tank, exact);
     const double delta = f.delta;
