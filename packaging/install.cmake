@@ -63,9 +63,6 @@ endif()
 set(CLEARANCE_PACKAGE_MAINTAINER "Clearance maintainers <maintainers@clearance.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
-# The library and its headers (the Development component) are for building other programs, not
-# for running this one.
-set(CPACK_COMPONENTS_ALL Unspecified)
 set(CPACK_PACKAGE_NAME clearance)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Clearance project")

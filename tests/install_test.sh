@@ -55,6 +55,8 @@ else
 fi
 
 [ -f "$usr/share/doc/clearance/examples/duplicate.zev" ] || fail "examples missing under usr/share/doc/clearance"
+# The library for other programs is its own component; the program's install does not carry it.
+[ ! -e "$usr/include/clearance" ] || fail "the program's install holds the library headers (usr/include/clearance)"
 
 if [ "$with_gui" = 1 ]; then
   desktop=$usr/share/applications/clearance.desktop
