@@ -236,6 +236,13 @@ TEST(CliContract, NumericOptionsTakeOnlyWhatTheProgramsNumberReaderTakes) {
     EXPECT_NE(comma.exit_code, 2) << comma.err;
     EXPECT_EQ(comma.out, point.out);
     EXPECT_NE(comma.out, whole.out) << "30,5 must not be read as 30";
+    // Every digit of a setting counts: one with more than 15 significant digits is applied as given,
+    // not refused as a value the Set command did not take (it once went through a 15-digit text).
+    for (const char* option : {"--tmax", "--mrl", "--loq", "--tank"}) {
+        const std::string value = std::string(option) == "--tank" ? "2.0000000000000004" : "100.00000000000001";
+        CliResult long_digits = run_cli({"analyze", f, "--method", "ttsc", option, value});
+        EXPECT_EQ(long_digits.exit_code, 0) << option << " " << value << ": " << long_digits.err;
+    }
     CliResult exponent = run_cli({"factor", "2e1", "--confidence", "9.9E1"});
     CliResult plain = run_cli({"factor", "20", "--confidence", "99"});
     EXPECT_EQ(exponent.exit_code, 0) << exponent.err;
