@@ -220,14 +220,16 @@ struct AnalysisResult {
 AnalysisResult analyze(const Dataset& ds, const AnalysisOptions& options = {});
 
 // The one-sided tolerance factor k = t_q / sqrt(n) the methods use for n values (n >= 2), with
-// the noncentral t quantile t_q, at the confidence and animals per tank given.
+// the noncentral t quantile t_q, at the confidence and animals per tank given, as the factor choice
+// computes it.
 struct FactorParts {
     double k = 0;
     double t_quantile = 0;
     double delta = 0;  // noncentrality: z sqrt(n / animals_per_tank)
     int df = 0;        // n - 1
 };
-FactorParts tolerance_factor(int n, Confidence confidence, int animals_per_tank = 1);
+FactorParts tolerance_factor(int n, Confidence confidence, int animals_per_tank = 1,
+                             Factor factor = Factor::specified);
 
 // The Total Analysis table as the program's overview window shows it: the text of a cell
 // ("216.2", ">TMAX", "WT infinit", ">120", "*******").

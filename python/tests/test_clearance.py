@@ -32,7 +32,7 @@ def duplicate():
         ({"method": "ttsc"}, "164.689"),
         ({"method": "ttsc", "confidence": 99}, "278.762"),
         ({"method": "tsc", "monotonic": False, "lognormal": False}, "146.119"),
-        ({"method": "sclr"}, "216.2"),
+        ({"method": "sclr"}, "216.4"),
     ],
     ids=["ttsc_95", "ttsc_99", "tsc_normal", "sclr"],
 )

@@ -54,11 +54,11 @@ Factor factor_of_key(const std::string& key) {
     throw std::invalid_argument("factor must be specified or exact (not \"" + key + "\")");
 }
 
-FactorParts tolerance_factor(int n, Confidence confidence, int animals_per_tank) {
+FactorParts tolerance_factor(int n, Confidence confidence, int animals_per_tank, Factor factor) {
     if (n < 2) throw std::invalid_argument("n must be at least 2: a tolerance factor needs a standard deviation");
     if (animals_per_tank < 1) throw std::invalid_argument("animals_per_tank must be at least 1");
     const ToleranceFactor f =
-        tolerance_factor_parts(n, z_of(confidence), static_cast<double>(n) / animals_per_tank);
+        tolerance_factor_parts(n, z_of(confidence), static_cast<double>(n) / animals_per_tank, factor == Factor::exact);
     return {f.k, f.t_quantile, f.delta, n - 1};
 }
 

@@ -56,6 +56,7 @@ std::string analysis_text(const Session& s, const RunRecord& r, const MethodCli&
     // The Total Analysis leaves the texts of its last single run; its result is the table.
     if (m == Method::none) {
         out += std::string("Total Analysis (") + std::to_string(confidence_percent(confidence_of_option(s.settings.conf_option))) + "%" + ")\n";
+        out += choices_text(s);
     } else {
         out += "method: " + s.shell.method_text + "\n";
         out += "withdrawal time: " + s.shell.wt_text + "\n";

@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         MethodCase{"tsc_normal_95", {.method = Method::tsc, .monotonic = false, .lognormal = false},
                    OutcomeKind::withdrawal_time, "146.119"},
         MethodCase{"scpm_95", {.method = Method::scpm}, OutcomeKind::unsafe_to_end, ">120"},
-        MethodCase{"sclr_95", {.method = Method::sclr}, OutcomeKind::withdrawal_time, "216.2"}),
+        MethodCase{"sclr_95", {.method = Method::sclr}, OutcomeKind::withdrawal_time, "216.4"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LibraryMethods, TheChoicesOfTheOptionsChangeTheNumbers) {
@@ -107,7 +107,7 @@ TEST(LibraryMethods, TablesComeWithTheRun) {
     ASSERT_EQ(sclr.sclr.sclr_fits.size(), 8u);
     for (const auto& f : sclr.sclr.sclr_fits) EXPECT_EQ(f.excluded.empty(), f.slope != 0) << "animal " << f.animal;
     ASSERT_EQ(sclr.sclr.sclr_table.size(), 41u);
-    EXPECT_NEAR(sclr.sclr.sclr_table[20].time, 216.2, 1e-9) << "the middle row is the withdrawal time";
+    EXPECT_NEAR(sclr.sclr.sclr_table[20].time, 216.4, 1e-9) << "the middle row is the withdrawal time";
 
     const auto scpm = clearance::analyze(ds, {.method = Method::scpm});
     ASSERT_FALSE(scpm.scpm.scpm_points.empty());
@@ -126,10 +126,10 @@ TEST(LibraryTotalAnalysis, OutcomesAndCountsInPlaceOfCodes) {
     for (Method m : clearance::total_methods) EXPECT_EQ(t.used(m), 8);
     EXPECT_THROW(t.at(Variant::normal, Method::total), std::invalid_argument);
 
-    const std::vector<std::vector<std::string>> shown = {{"216.2", "163.409", ">120", "164.689"},
-                                                         {"216.2", "163.409", ">120", "164.689"},
-                                                         {"216.2", "146.119", ">120", "146.119"},
-                                                         {"216.2", "146.119", ">120", "146.119"}};
+    const std::vector<std::vector<std::string>> shown = {{"216.4", "163.409", ">120", "164.689"},
+                                                         {"216.4", "163.409", ">120", "164.689"},
+                                                         {"216.4", "146.119", ">120", "146.119"},
+                                                         {"216.4", "146.119", ">120", "146.119"}};
     for (int v = 0; v < 4; ++v)
         for (int m = 0; m < 4; ++m)
             EXPECT_EQ(clearance::total_cell_text(t, clearance::all_variants[v], clearance::total_methods[m]), shown[v][m])

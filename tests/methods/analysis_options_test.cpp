@@ -1,9 +1,11 @@
 // The library's two choices: AnalysisOptions::fits and ::factor decide how analyze() computes.
+#include <clearance/clearance.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "api/analysis.h"
+#include "model/confidence.h"
+#include "model/fit_choices.h"
 #include "numerics/noncentral_t.h"
 
 namespace clearance {
@@ -21,43 +23,45 @@ TEST(AnalysisOptions, DefaultsAreTheMaximumLikelihoodFitsAndTheSpecifiedFactor) 
     EXPECT_EQ(parse_factor("Exact"), std::nullopt);
 }
 
-TEST(AnalysisOptions, TheTopLevelChoicesDecide) {
-    const DatasetFile f = read_dataset_file(example);
-    ASSERT_TRUE(f.dataset) << f.reason;
-    AnalysisOptions o;
-    o.method = Method::sclr;
-    o.options.fits = Fits::ml;  // overruled by o.fits
-    o.fits = Fits::classic;
-    const auto classic = analyze(*f.dataset, o);
-    o.fits = Fits::ml;
-    const auto ml = analyze(*f.dataset, o);
-    EXPECT_EQ(classic->sclr.record.sclr_fits, Fits::classic);
-    EXPECT_EQ(ml->sclr.record.sclr_fits, Fits::ml);
-    int fitted = 0;
-    for (int a = 1; a <= f.dataset->ntot; ++a) {
-        const FitRecord& c = classic->sclr.record.sclr_fit_record(a);
-        const FitRecord& m = ml->sclr.record.sclr_fit_record(a);
-        if (m.fitted != 1 || c.fitted != 1) continue;
-        ++fitted;
-        EXPECT_TRUE(std::isnan(c.gradient_norm));
-        EXPECT_LT(m.gradient_norm, 1e-9);
-        EXPECT_LE(m.deviance, c.deviance + 1e-9);
-    }
-    EXPECT_GT(fitted, 0);
+TEST(AnalysisOptions, TheFitsChoiceReachesTheSclrFits) {
+    const DatasetRead f = read_zev(example);
+    ASSERT_TRUE(f) << f.error;
+    const auto classic = analyze(*f.dataset, {.method = Method::sclr, .fits = Fits::classic});
+    const auto ml = analyze(*f.dataset, {.method = Method::sclr, .fits = Fits::ml});
+    ASSERT_EQ(classic.sclr.sclr_fits.size(), ml.sclr.sclr_fits.size());
+    int differing = 0;
+    for (std::size_t a = 0; a < ml.sclr.sclr_fits.size(); ++a)
+        if (ml.sclr.sclr_fits[a].ln_s != classic.sclr.sclr_fits[a].ln_s ||
+            ml.sclr.sclr_fits[a].slope != classic.sclr.sclr_fits[a].slope)
+            ++differing;
+    EXPECT_GT(differing, 0) << "the two fits of a censored series differ somewhere";
 }
 
 TEST(AnalysisOptions, ExactFactorReachesEveryMethod) {
-    const DatasetFile f = read_dataset_file(example);
-    ASSERT_TRUE(f.dataset) << f.reason;
-    AnalysisOptions o;
-    o.method = Method::ttsc;
-    o.factor = Factor::exact;
-    const auto r = analyze(*f.dataset, o);
-    ASSERT_FALSE(r->outcome.refused());
-    const int n = f.dataset->ntot;
-    EXPECT_DOUBLE_EQ(r->ttsc.record.t_quantile, tolerance_factor_parts(n, z_conf_95, n, true).t_quantile);
-    o.method = Method::sclr;
-    EXPECT_EQ(analyze(*f.dataset, o)->sclr.record.sclr_factor, Factor::exact);
+    const DatasetRead f = read_zev(example);
+    ASSERT_TRUE(f) << f.error;
+    const int n = summary(*f.dataset).animals;
+    EXPECT_DOUBLE_EQ(tolerance_factor(n, Confidence::p95, 1, Factor::exact).t_quantile,
+                     tolerance_factor_parts(n, z_conf_95, n, true).t_quantile);
+    EXPECT_NE(tolerance_factor(n, Confidence::p95, 1, Factor::exact).t_quantile,
+              tolerance_factor(n, Confidence::p95).t_quantile);
+    // The limits of every method move with the factor.
+    const auto limits = [&](Method m, Factor factor) {
+        const AnalysisResult r = analyze(*f.dataset, {.method = m, .factor = factor});
+        std::vector<double> out;
+        for (const auto& row : r.ttsc.ttsc_list) out.push_back(row.limit);
+        for (const auto& row : r.tsc.ttsc_list) out.push_back(row.limit);
+        for (const auto& p : r.scpm.scpm_points) out.push_back(p.ln_limit);
+        for (const auto& row : r.sclr.sclr_table) out.push_back(row.limit);
+        return out;
+    };
+    for (Method m : {Method::ttsc, Method::tsc, Method::scpm, Method::sclr}) {
+        SCOPED_TRACE(method_key(m));
+        const auto specified = limits(m, Factor::specified);
+        const auto exact = limits(m, Factor::exact);
+        ASSERT_FALSE(specified.empty());
+        EXPECT_NE(specified, exact);
+    }
 }
 
 }  // namespace

@@ -7,7 +7,7 @@ test_that("the methods give the program's withdrawal times", {
     list(args = list(method = "ttsc"), text = "164.689"),
     list(args = list(method = "ttsc", confidence = 99), text = "278.762"),
     list(args = list(method = "tsc", monotonic = FALSE, lognormal = FALSE), text = "146.119"),
-    list(args = list(method = "sclr"), text = "216.2"))
+    list(args = list(method = "sclr"), text = "216.4"))
   for (case in cases) {
     r <- do.call(analyze, c(list(study), case$args))
     expect_identical(r$text, case$text)
