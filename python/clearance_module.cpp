@@ -413,8 +413,9 @@ PYBIND11_MODULE(clearance, m) {
           "tolerance factor). "
           "Raises Refused with the program's message when a check of the method refuses the run. Releases "
           "the GIL while it computes.");
-    m.def("factor", [](int n, int confidence, int tank) {
-        return clearance::tolerance_factor(n, clearance::confidence_of_percent(confidence), tank);
-    }, py::arg("n"), py::arg("confidence") = 95, py::arg("tank") = 1,
+    m.def("factor", [](int n, int confidence, int tank, const std::string& factor) {
+        return clearance::tolerance_factor(n, clearance::confidence_of_percent(confidence), tank,
+                                           clearance::factor_of_key(factor));
+    }, py::arg("n"), py::arg("confidence") = 95, py::arg("tank") = 1, py::arg("factor") = "specified",
           "The tolerance factor k = t_q / sqrt(n) for n values (float(factor(...)) is k).");
 }

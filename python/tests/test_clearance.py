@@ -163,6 +163,11 @@ def test_factor_gives_the_published_factors():
     assert f.df == 19 and f.k == pytest.approx(f.t_quantile / math.sqrt(20))
     with pytest.raises(clearance.Error, match="at least 2"):
         clearance.factor(1)
+    # The exact quantile differs from the specified one in its last digits, not in the third decimal.
+    exact = clearance.factor(10, 99, factor="exact")
+    assert exact.k == pytest.approx(5.074, abs=1e-3) and exact.t_quantile != clearance.factor(10, 99).t_quantile
+    with pytest.raises(clearance.Error, match="factor must be specified or exact"):
+        clearance.factor(10, factor="precise")
 
 
 def test_threads_share_a_study_and_get_the_same_answers(duplicate):

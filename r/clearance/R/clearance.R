@@ -64,9 +64,9 @@ analyze <- function(study, method = "total", confidence = 95, tank = 1, tmax = N
   structure(r, class = "clearance_result")
 }
 
-tolerance_factor <- function(n, confidence = 95, tank = 1, parts = FALSE) {
+tolerance_factor <- function(n, confidence = 95, tank = 1, parts = FALSE, factor = "specified") {
   rows <- lapply(as.integer(n), function(one) {
-    .clearance_factor(one, as.integer(confidence), as.integer(tank))
+    .clearance_factor(one, as.integer(confidence), as.integer(tank), as.character(factor))
   })
   if (!parts) return(vapply(rows, function(f) f$k, numeric(1)))
   data.frame(n = as.integer(n), df = vapply(rows, function(f) f$df, integer(1)),

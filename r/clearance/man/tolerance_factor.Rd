@@ -7,7 +7,7 @@ The one-sided tolerance factor \eqn{k = t_q / \sqrt{n}} the methods use for \eqn
 the noncentral t quantile \eqn{t_q}; and the version of the Clearance library.
 }
 \usage{
-tolerance_factor(n, confidence = 95, tank = 1, parts = FALSE)
+tolerance_factor(n, confidence = 95, tank = 1, parts = FALSE, factor = "specified")
 clearance_version()
 }
 \arguments{
@@ -16,6 +16,7 @@ clearance_version()
 \item{tank}{animals whose milk is pooled in one tank.}
 \item{parts}{\code{TRUE}: a data frame with the degrees of freedom, the noncentrality and the
   quantile beside \eqn{k}.}
+\item{factor}{"specified" (the methods' own routines) or "exact" (the quantile to full precision).}
 }
 \value{The factors; with \code{parts}, a data frame.}
 \examples{

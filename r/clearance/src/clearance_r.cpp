@@ -205,10 +205,11 @@ Rcpp::List clearance_analyze(Rcpp::List ds, std::string method, int confidence, 
 }
 
 // [[Rcpp::export(.clearance_factor)]]
-Rcpp::List clearance_factor(int n, int confidence, int tank) {
+Rcpp::List clearance_factor(int n, int confidence, int tank, std::string factor) {
     try {
         const clearance::FactorParts f =
-            clearance::tolerance_factor(n, clearance::confidence_of_percent(confidence), tank);
+            clearance::tolerance_factor(n, clearance::confidence_of_percent(confidence), tank,
+                                        clearance::factor_of_key(factor));
         return Rcpp::List::create(Rcpp::Named("k") = f.k, Rcpp::Named("t_quantile") = f.t_quantile,
                                   Rcpp::Named("delta") = f.delta, Rcpp::Named("df") = f.df);
     } catch (const std::invalid_argument& e) {
