@@ -8,21 +8,13 @@
 #include "numerics/log_gamma.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
+#include "numerics/noncentral_t_constants.h"
 #include "numerics/quantile_search.h"
 
 namespace clearance {
 namespace {
 
-constexpr double inv_sqrt_2pi = 0.3989422804;
-constexpr double inv_2pi = 0.1591549431;
-constexpr double sqrt_2pi = 2.5066282746;
-
-// e^(-12.5²/2) is about 1e-34: terms with that factor are dropped instead of summed as noise.
-constexpr double underflow_limit = 12.5;
-
-// Above this the series grows long; the normal approximation that takes over is good to about
-// 0.02 (see the header).
-constexpr int exact_series_limit = 100;
+using namespace noncentral_t_constants;
 
 // The first steps keep the classic search; when the quantile lies farther out the same walk
 // goes on. 10,000 unit steps reach beyond any factor a sample of two can need (t_q ~ 263 for

@@ -3,18 +3,15 @@
 #include <cmath>
 
 #include "numerics/noncentral_t.h"
+#include "numerics/noncentral_t_constants.h"
 #include "numerics/normal.h"
 #include "numerics/owens_t.h"
 
 namespace clearance {
 namespace {
 
-// As in noncentral_t_cdf, digit for digit: the results must be its doubles.
-constexpr double inv_sqrt_2pi = 0.3989422804;
-constexpr double inv_2pi = 0.1591549431;
-constexpr double sqrt_2pi = 2.5066282746;
-constexpr double underflow_limit = 12.5;
-constexpr int exact_series_limit = 100;
+// The constants of noncentral_t_cdf: the results must be its doubles.
+using namespace noncentral_t_constants;
 
 // The points' recursions with a fixed count of lanes, so the compiler can keep them in vector
 // registers; lanes past the points asked for repeat the last point.

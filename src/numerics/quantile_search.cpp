@@ -7,13 +7,15 @@
 #include "numerics/log_gamma.h"
 #include "numerics/noncentral_t.h"
 #include "numerics/noncentral_t_cdf_many.h"
+#include "numerics/noncentral_t_constants.h"
 #include "numerics/normal.h"
 
 namespace clearance {
 namespace {
 
-// Beyond this the distribution function is the normal approximation, cheap enough on its own.
-constexpr int exact_series_limit = 100;
+// Beyond noncentral_t_constants::exact_series_limit the distribution function is the normal
+// approximation, cheap enough on its own.
+using noncentral_t_constants::exact_series_limit;
 
 // Walks longer than this are left to the full search: they only occur for noncentralities far
 // beyond what a study produces, where replaying them would save little.
