@@ -24,8 +24,11 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "cli/cli_runner.h"
 #include "regression/cli_in_process.h"
@@ -195,10 +198,18 @@ fs::path generated_dir() {
     return dir;
 }
 
-// Written where a failing case can be run again by hand.
+// Written where a failing case can be run again by hand. The shards of both choice sets run the
+// same seeds in parallel processes, so each writes a file of its own and renames it into place:
+// a reader never sees a file another shard is still writing.
 fs::path write_generated(int seed) {
     const fs::path path = generated_dir() / ("study_" + std::to_string(seed) + ".zev");
-    std::ofstream(path, std::ios::binary) << generated_zev(static_cast<std::uint64_t>(seed));
+    const fs::path part = path.string() + "." + std::to_string(::getpid()) + ".part";
+    {
+        std::ofstream out(part, std::ios::binary);
+        out << generated_zev(static_cast<std::uint64_t>(seed));
+        if (!out.flush()) throw std::runtime_error("cannot write " + part.string());
+    }
+    fs::rename(part, path);
     return path;
 }
 
