@@ -1,9 +1,11 @@
 #include "cli/number_option.h"
 
 #include <cctype>
+#include <cstdio>
 #include <charconv>
 #include <cmath>
 
+#include "text/decimal_chars.h"
 #include "text/number_reader.h"
 #include "model/shared_messages.h"
 
@@ -54,10 +56,11 @@ std::string option_number_text(double value) {
     // A whole number stays in digits ("100000", not "1e+05"), so an option read as an integer
     // takes it; others as the shortest text that reads back.
     char buffer[64];
-    const auto r = std::fabs(value) < 1e15 && value == std::floor(value)
-                       ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed)
-                       : std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
+    if (std::fabs(value) < 1e15 && value == std::floor(value)) {
+        std::snprintf(buffer, sizeof buffer, "%.0f", value);
+        return buffer;
+    }
+    return std::string(buffer, shortest_to_chars(buffer, value));
 }
 
 CLI::Validator number_text() {

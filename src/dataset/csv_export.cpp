@@ -3,14 +3,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "text/decimal_chars.h"
+
 namespace clearance {
 namespace {
 
 // Shortest text that reads back to exactly this double.
 std::string exact_number(double v) {
     char buf[64];
-    auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, ptr) : std::string();
+    return std::string(buf, shortest_to_chars(buf, v));
 }
 
 // Header texts are single lines; a line break would end the "# key: value" line early.

@@ -19,6 +19,7 @@
 #include "dataset/cp1252.h"
 #include "dataset/zev_file.h"
 #include "model/dataset_limits.h"
+#include "text/decimal_chars.h"
 #include "text/number_format.h"
 
 namespace clearance {
@@ -53,7 +54,7 @@ std::string lower(std::string t) {
     return t;
 }
 
-std::string quoted(const std::string& t) { return "\"" + t + "\""; }
+std::string within_quotes(const std::string& t) { return "\"" + t + "\""; }
 
 bool valid_utf8(std::string_view t) {
     for (std::size_t i = 0; i < t.size();) {
@@ -175,7 +176,7 @@ std::optional<double> strict_number(const std::string& cell) {
     double v = 0;
     const char* first = t.data() + start;
     const char* last = t.data() + t.size();
-    auto [ptr, ec] = std::from_chars(first, last, v);
+    auto [ptr, ec] = decimal_from_chars(first, last, v);
     if (ptr != last) return std::nullopt;
     if (ec == std::errc::result_out_of_range) {
         // Too small for a double reads as 0 (refused as not above 0), too large as infinite.
@@ -205,7 +206,7 @@ bool empty_cell(const std::string& cell) { return trim(cell).empty(); }
 std::string cell_text(const std::string& cell) {
     std::string t = trim(cell);
     if (t.size() > 40) t = t.substr(0, 40) + "...";
-    return quoted(t);
+    return within_quotes(t);
 }
 
 // ---------------------------------------------------------------- header lines
@@ -410,7 +411,7 @@ public:
         auto it = index_.find(label);
         if (it != index_.end()) return it->second;
         if (static_cast<int>(animals_.size()) == L::max_animals)
-            refuse(line, column, "more than 50 animals: " + quoted(label) + " would be the 51st");
+            refuse(line, column, "more than 50 animals: " + within_quotes(label) + " would be the 51st");
         animals_.push_back(Animal{label, line, column, false, {}});
         index_[label] = static_cast<int>(animals_.size()) - 1;
         return static_cast<int>(animals_.size()) - 1;
@@ -440,11 +441,11 @@ public:
         if (an.samples.empty() || an.samples.back().time != time) {
             if (!an.samples.empty() && time < an.samples.back().time)
                 refuse(line, time_column,
-                       "time " + plain_number(time) + " of animal " + quoted(an.label) + " comes after time " +
+                       "time " + plain_number(time) + " of animal " + within_quotes(an.label) + " comes after time " +
                            plain_number(an.samples.back().time) + " on line " +
                            std::to_string(an.samples.back().line) + "; times must be in ascending order");
             if (static_cast<int>(an.samples.size()) == L::max_samples)
-                refuse(line, time_column, "animal " + quoted(an.label) + " has more than 50 samples (milkings)");
+                refuse(line, time_column, "animal " + within_quotes(an.label) + " has more than 50 samples (milkings)");
             an.samples.push_back(Sample{time, line, {}});
         }
         Sample& s = an.samples.back();
@@ -452,11 +453,11 @@ public:
             for (const Replicate& r : s.replicates)
                 if (r.number == replicate_no)
                     refuse(line, replicate_column,
-                           "replicate " + std::to_string(replicate_no) + " of animal " + quoted(an.label) +
+                           "replicate " + std::to_string(replicate_no) + " of animal " + within_quotes(an.label) +
                                " at time " + plain_number(time) + " is also on line " + std::to_string(r.line));
         if (static_cast<int>(s.replicates.size()) == L::max_replicates)
             refuse(line, column,
-                   "animal " + quoted(an.label) + " has more than 3 replicates at time " + plain_number(time));
+                   "animal " + within_quotes(an.label) + " has more than 3 replicates at time " + plain_number(time));
         Replicate r = kind == CellKind::empty ? Replicate{0.5 * loq_, 2, 0, 0} : concentration(cell, line, column);
         r.number = replicate_no;
         r.line = line;
@@ -539,7 +540,7 @@ void read_long(const std::vector<Record>& recs, int animal_col, int time_col, in
     for (const Animal& an : b.animals())
         if (!an.has_value)
             refuse(an.line, animal_col + 1,
-                   "animal " + quoted(an.label) + " has no value: every concentration is empty or *");
+                   "animal " + within_quotes(an.label) + " has no value: every concentration is empty or *");
 }
 
 void read_wide(const std::vector<Record>& recs, Builder& b) {
@@ -557,11 +558,11 @@ void read_wide(const std::vector<Record>& recs, Builder& b) {
         auto it = last_col.find(label);
         if (it != last_col.end() && it->second != c - 1)
             refuse(head.line, c + 1,
-                   "animal " + quoted(label) + " also heads column " + std::to_string(it->second + 1) +
+                   "animal " + within_quotes(label) + " also heads column " + std::to_string(it->second + 1) +
                        "; the replicate columns of one animal stand side by side");
         replicate_of[c] = it != last_col.end() ? replicate_of[c - 1] + 1 : 1;
         if (replicate_of[c] > L::max_replicates)
-            refuse(head.line, c + 1, "animal " + quoted(label) + " has more than 3 replicate columns");
+            refuse(head.line, c + 1, "animal " + within_quotes(label) + " has more than 3 replicate columns");
         last_col[label] = c;
         animal_of[c] = b.animal(label, head.line, c + 1);
     }
@@ -591,7 +592,7 @@ void read_wide(const std::vector<Record>& recs, Builder& b) {
     for (int c = 1; c < n_cols; ++c)
         if (!column_has_value[c] && milkings > 0)
             refuse(head.line, c + 1,
-                   "the column of animal " + quoted(trim(head.fields[c])) +
+                   "the column of animal " + within_quotes(trim(head.fields[c])) +
                        " holds no value: every cell is empty or *");
 }
 
@@ -646,7 +647,7 @@ void import_into(std::string_view input, const CsvHeaderFields& given, EmptyCell
         auto [n, unit] = name_and_unit(head.fields[c]);
         if (n == "conc") n = "concentration";
         if (n == "animal" || n == "time" || n == "concentration" || n == "replicate") {
-            if (named.count(n)) refuse(head.line, c + 1, "the column " + quoted(n) + " appears twice");
+            if (named.count(n)) refuse(head.line, c + 1, "the column " + within_quotes(n) + " appears twice");
             named[n] = c;
             if (!unit.empty()) unit_of[n] = unit;
         }
@@ -659,7 +660,7 @@ void import_into(std::string_view input, const CsvHeaderFields& given, EmptyCell
     } else {
         std::string missing;
         for (const char* n : {"animal", "time", "concentration"})
-            if (!named.count(n)) missing += std::string(missing.empty() ? "" : ", ") + quoted(n);
+            if (!named.count(n)) missing += std::string(missing.empty() ? "" : ", ") + within_quotes(n);
         refuse(head.line, 0,
                "the header row lacks the column " + missing +
                    ": a table has either the columns animal, time and concentration (one row per replicate) "
@@ -716,7 +717,7 @@ void import_into(std::string_view input, const CsvHeaderFields& given, EmptyCell
     for (const Animal& an : animals) {
         if (static_cast<int>(an.samples.size()) < min_samples)
             refuse(an.line, an.column,
-                   "animal " + quoted(an.label) + " has " + std::to_string(an.samples.size()) +
+                   "animal " + within_quotes(an.label) + " has " + std::to_string(an.samples.size()) +
                        (an.samples.size() == 1 ? " sample" : " samples") + "; at least 3 are needed");
         for (const Sample& s : an.samples) most_replicates = std::max(most_replicates, int(s.replicates.size()));
     }

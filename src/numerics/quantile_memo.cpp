@@ -1,6 +1,7 @@
 #include "numerics/quantile_memo.h"
 
 #include <bit>
+#include <cstring>
 
 #include "numerics/exact_noncentral_t.h"
 #include "numerics/noncentral_t.h"
@@ -9,13 +10,25 @@
 namespace clearance {
 namespace {
 
+// The bits of a double, as std::bit_cast gives them; a copy where the library has no bit_cast
+// (the WebAssembly build's), which is the same bits.
+std::uint64_t bits_of(double v) {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<std::uint64_t>(v);
+#else
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+#endif
+}
+
 thread_local QuantileMemo* active_memo = nullptr;
 
 }  // namespace
 
 double QuantileMemo::quantile(int df, double delta, double z) {
-    const auto delta_bits = std::bit_cast<std::uint64_t>(delta);
-    const auto z_bits = std::bit_cast<std::uint64_t>(z);
+    const auto delta_bits = bits_of(delta);
+    const auto z_bits = bits_of(z);
     for (const Entry& e : entries_)
         if (e.df == df && e.delta_bits == delta_bits && e.z_bits == z_bits) return e.q;
     const double q = exact_ ? exact_noncentral_t_quantile(df, delta, z) : fast_noncentral_t_quantile(df, delta, z);

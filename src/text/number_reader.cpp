@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "text/decimal_chars.h"
+
 namespace clearance {
 
 ScannedNumber scan_leading_number(std::string_view text) {
@@ -58,14 +60,14 @@ ScannedNumber scan_leading_number(std::string_view text) {
     double value = 0;
     std::from_chars_result read{};
     if (exponent_digits <= 5) {
-        read = std::from_chars(text.data() + mantissa_start, text.data() + i, value);
+        read = decimal_from_chars(text.data() + mantissa_start, text.data() + i, value);
         if (read.ptr != text.data() + i) exponent_digits = 6;  // not the number scanned: take the long way
     }
     if (exponent_digits > 5) {
         std::string buffer(text.substr(mantissa_start, mantissa_end - mantissa_start));
         if (has_exponent) buffer += "e" + std::to_string(exponent);
         value = 0;
-        read = std::from_chars(buffer.data(), buffer.data() + buffer.size(), value);
+        read = decimal_from_chars(buffer.data(), buffer.data() + buffer.size(), value);
     }
     const std::errc ec = read.ec;
     if (ec == std::errc::result_out_of_range) {
