@@ -12,6 +12,7 @@
 #include "cli/analysis_run.h"
 #include "cli/method_cli.h"
 #include "cli/number_option.h"
+#include "cli/plot_drawing.h"
 #include "cli/session_setup.h"
 #include "render/picture_file.h"
 #include "text/number_format.h"
@@ -53,70 +54,6 @@ void report_messages(const RecordingUi& ui) {
     for (const auto& m : ui.messages()) std::cerr << "message: " << m.text << "\n";
 }
 
-// A picture of one kind: its size, its background and the drawing code of its window, run on the
-// file's own canvas. That canvas measures its texts, so the labels are thinned and the captions
-// wrapped as in the picture the window saves: the same code on the same kind of canvas gives the
-// same file.
-struct Drawing {
-    std::function<void(Canvas&)> draw;
-    double width = 0;
-    double height = 0;
-    int background = palette::white;
-    std::string title;
-};
-
-// The picture of one kind, as its window would draw it. False (with the refusal in ui) when the
-// window would not open for these records.
-bool prepare_kind(Session& s, RecordingUi& ui, const PlotOptions& o, Drawing& d) {
-    if (o.kind == "main") {
-        // The plot area of the main window is light grey.
-        d = {[&s, &ui](Canvas& c) { draw_main_plot(s, c, ui); }, main_plot_width, main_plot_height,
-             palette::light_grey, "Main results plot"};
-        return true;
-    }
-    if (o.kind == "total" || o.kind == "individual") {
-        if (o.kind == "total") {
-            if (!choose_total_plot(s, ui)) return false;
-        } else {
-            AnswerUi answer(o.animal.value_or(""));
-            const bool chosen = choose_plot_animal(s, answer);
-            for (const auto& m : answer.messages()) ui.message(m.text, m.title, m.icon);
-            if (!chosen) return false;
-            s.shell.plot_mode = -1;
-        }
-        d = {[&s, &ui](Canvas& c) {
-                 c.set_font(8.25, true);
-                 draw_plot_window(s, c, ui);
-                 draw_plot_window_captions(s, c);
-             },
-             plot_window_width, plot_window_height, palette::white,
-             o.kind == "total" ? "Total plot" : "Plot of animal " + o.animal.value_or("")};
-        return true;
-    }
-    if (o.kind == "distribution") {
-        if (!check_distribution_plot(s, ui)) return false;
-        d = {[&s](Canvas& c) {
-                 c.set_font(8.25, true);
-                 draw_distribution_plot(distribution_table(s), c);
-                 draw_distribution_captions(s, c);
-             },
-             distribution_picture_width, distribution_window_height, palette::white,
-             "Distribution of times to safe concentration"};
-        return true;
-    }
-    // The detailed plot is offered by the plot window after TTSC only.
-    if (!plot_analysis_offered(s)) {
-        ui.message("the detailed plot shows the list of a TTSC run (--method ttsc)", "", MessageIcon::none);
-        return false;
-    }
-    d = {[&s](Canvas& c) {
-             c.set_font(8.25, true);
-             draw_detailed_ttsc_plot(s, c);
-         },
-         detailed_plot_width, detailed_plot_height, palette::white, "Detailed TTSC plot"};
-    return true;
-}
-
 int run_plot(const PlotOptions& o) {
     const std::optional<OutputFormat> format = output_format_of(o.output);
     if (!format || *format == OutputFormat::text) {
@@ -139,7 +76,7 @@ int run_plot(const PlotOptions& o) {
     if (o.method != "none") method_cli_for(o.method).run(s, ui);
 
     Drawing d;
-    if (!prepare_kind(s, ui, o, d)) {
+    if (!prepare_plot_kind(s, ui, o.kind, o.animal, d)) {
         report_messages(ui);
         return exit_failure;
     }
