@@ -1,0 +1,156 @@
+// What the page needs beyond the command's verbs: the plots as the recordings of their Canvas
+// calls (the page turns them into SVG as the file canvas draws them), and the study report as its
+// text pages and its pictures' recordings (the page lays them out into a PDF).
+
+#include <emscripten/bind.h>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "cli/analysis_run.h"
+#include "cli/method_cli.h"
+#include "cli/plot_drawing.h"
+#include "cli/session_setup.h"
+#include "reports/document_titles.h"
+#include "reports/text_sink.h"
+#include "shell/study_report_commands.h"
+
+namespace {
+
+using namespace clearance;
+using nlohmann::json;
+
+// The settings of the page, as the command's options carry them; NaN for a number left as the
+// file has it.
+struct PageSettings {
+    int confidence = 95;
+    double tank = NAN, tmax = NAN, mrl = NAN, loq = NAN;
+    bool monotonic = true;
+    bool lognormal = true;
+};
+
+cli::SessionOptions session_options(const std::string& file, const PageSettings& p) {
+    cli::SessionOptions o;
+    o.file = file;
+    o.confidence = p.confidence;
+    const auto given = [](double v) { return std::isnan(v) ? std::optional<double>() : std::optional<double>(v); };
+    o.tank = given(p.tank);
+    o.tmax = given(p.tmax);
+    o.mrl = given(p.mrl);
+    o.loq = given(p.loq);
+    o.no_monotonic = !p.monotonic;
+    o.normal = !p.lognormal;
+    return o;
+}
+
+const char* kind_name(RecordingCanvas::Kind k) {
+    switch (k) {
+    case RecordingCanvas::Kind::point: return "point";
+    case RecordingCanvas::Kind::line: return "line";
+    case RecordingCanvas::Kind::box: return "box";
+    case RecordingCanvas::Kind::circle: return "circle";
+    case RecordingCanvas::Kind::text: return "text";
+    }
+    return "";
+}
+
+// Coordinates outside the range of JSON numbers (infinities, NaN) go as null, which the page skips
+// as the file canvas skips them.
+json number(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
+
+json recording_json(const RecordingCanvas& r, double width, double height, int background) {
+    json ops = json::array();
+    for (const RecordingCanvas::Op& op : r.ops()) {
+        json o = {{"k", kind_name(op.kind)}, {"c", op.colour}};
+        o["x1"] = number(op.x1);
+        o["y1"] = number(op.y1);
+        switch (op.kind) {
+        case RecordingCanvas::Kind::line:
+        case RecordingCanvas::Kind::box:
+            o["x2"] = number(op.x2);
+            o["y2"] = number(op.y2);
+            if (op.kind == RecordingCanvas::Kind::box) o["filled"] = op.filled;
+            break;
+        case RecordingCanvas::Kind::circle: o["r"] = number(op.radius); break;
+        case RecordingCanvas::Kind::text:
+            o["text"] = op.text;
+            o["pt"] = op.font_points;
+            o["bold"] = op.font_bold;
+            break;
+        case RecordingCanvas::Kind::point: break;
+        }
+        if (op.style == Canvas::LineStyle::dotted) o["dotted"] = true;
+        ops.push_back(std::move(o));
+    }
+    return {{"width", width}, {"height", height}, {"background", background}, {"ops", ops}};
+}
+
+std::string dump(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+json messages_of(const RecordingUi& ui) {
+    json m = json::array();
+    for (const auto& msg : ui.messages()) m.push_back(msg.text);
+    return m;
+}
+
+// One plot after a run of method ("none" for the data only), as `clearance plot` draws it.
+std::string plot_recording(const std::string& file, const PageSettings& settings, const std::string& method,
+                           const std::string& kind, const std::string& animal) {
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    std::ostringstream ignored;
+    if (cli::prepare_session(*session, ui, session_options(file, settings)) != 0)
+        return dump({{"ok", false}, {"messages", json::array({"the file could not be read"})}});
+    if (method != "none") cli::method_cli_for(method).run(*session, ui);
+    cli::Drawing d;
+    const bool drawn = cli::draw_plot_kind(*session, ui, kind, animal.empty() ? std::nullopt : std::optional(animal), d);
+    json out = {{"ok", drawn}, {"messages", messages_of(ui)}, {"title", d.title}};
+    if (drawn) out["picture"] = recording_json(*d.recording, d.width, d.height, d.background);
+    return dump(out);
+}
+
+// The study report: its pages as text in order, where its pictures go, and the pictures.
+std::string study_report(const std::string& file, const PageSettings& settings, double now) {
+    auto session = std::make_unique<Session>();
+    RecordingUi ui;
+    if (cli::prepare_session(*session, ui, session_options(file, settings)) != 0)
+        return dump({{"ok", false}, {"messages", json::array({"the file could not be read"})}});
+    const StudyReport report = run_study(*session, file, static_cast<std::time_t>(now));
+    json pages = json::array();
+    for (const PrintDocument& page : study_report_pages(report)) pages.push_back(render_text(page));
+    json pictures = json::array();
+    for (const auto& [caption, picture] : report.pictures) {
+        RecordingCanvas canvas;
+        picture.draw(canvas);
+        json p = recording_json(canvas, picture.width, picture.height, picture.background);
+        p["caption"] = caption;
+        pictures.push_back(std::move(p));
+    }
+    // The PDF has identity, table and results first, then the plots, then the details behind them.
+    return dump({{"ok", true},
+                 {"title", study_report_title},
+                 {"fileName", report.input.file_name},
+                 {"program", report.input.program},
+                 {"pages", pages},
+                 {"picturesAfterPage", 3},
+                 {"pictures", pictures},
+                 {"messages", messages_of(ui)}});
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(clearance_page) {
+    using namespace emscripten;
+    value_object<PageSettings>("PageSettings")
+        .field("confidence", &PageSettings::confidence)
+        .field("tank", &PageSettings::tank)
+        .field("tmax", &PageSettings::tmax)
+        .field("mrl", &PageSettings::mrl)
+        .field("loq", &PageSettings::loq)
+        .field("monotonic", &PageSettings::monotonic)
+        .field("lognormal", &PageSettings::lognormal);
+    function("plotRecording", &plot_recording);
+    function("studyReport", &study_report);
+}
