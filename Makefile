@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 EXAMPLE ?= examples/single_below_loq.zev
 
-.PHONY: all deps configure build run test proof sanitize fuzz bench package e2e python r clean
+.PHONY: all deps configure build run test proof sanitize fuzz bench package e2e python r web web-test clean
 
 all: build
 
@@ -28,15 +28,25 @@ run: build
 	  $(BUILD)/clearance analyze $(EXAMPLE); \
 	fi
 
-# The tests, then the core and command-line tests again under ASan and UBSan.
-test: build
+# The tests, the page's tests (the WebAssembly regression corpus under Node, the page in headless
+# Chromium), then the core and command-line tests again under ASan and UBSan.
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) -LE proof
+	CLEARANCE_BUILD=$(BUILD) node --test web/tests/
 	ASAN_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/sanitizer-test.sh
 
 # The replayed quantile search against the full one on 10^7 random arguments (all CPUs, about 10 s
 # on 8).
 proof: build
 	cd $(BUILD) && ctest --output-on-failure -L proof
+
+# The page: $(BUILD)/web holds index.html, its script and style and the core as WebAssembly; serve it
+# with any static server (python3 -m http.server -d $(BUILD)/web).
+web: deps
+	scripts/build-web.sh $(BUILD) $(JOBS)
+
+web-test: build web
+	CLEARANCE_BUILD=$(BUILD) node --test web/tests/
 
 sanitize: deps
 	ASAN_BUILD=$(ASAN_BUILD) JOBS=$(JOBS) scripts/sanitizer-test.sh
@@ -69,3 +79,4 @@ bench: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf web/node_modules

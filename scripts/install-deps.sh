@@ -15,6 +15,7 @@ packages=(
   clang libclang-rt-14-dev
   python3-dev pybind11-dev python3-pytest python3-pandas
   r-base-core r-base-dev r-cran-rcpp r-cran-testthat
+  emscripten node-acorn googletest chromium
 )
 
 missing=()

@@ -49,15 +49,32 @@
     };
   }
 
-  function ask(title, text) {
+  let returnFocus = null;
+  function closeQuestion() {
+    $("question").hidden = true;
+    if (returnFocus) returnFocus.focus();
+  }
+  // A message, or a question when choices are given: each choice is a button that closes the box
+  // and runs its action; OK (or Escape) leaves everything as it was.
+  function ask(title, text, choices = []) {
+    returnFocus = document.activeElement;
     $("question-title").textContent = title;
     $("question-text").textContent = text;
-    const box = $("question");
-    box.hidden = false;
-    $("question-ok").focus();
+    const row = $("question-choices");
+    row.replaceChildren();
+    for (const c of choices) {
+      const b = document.createElement("button");
+      b.type = "button";
+      b.textContent = c.label;
+      b.addEventListener("click", () => { closeQuestion(); c.action(); });
+      row.append(b);
+    }
+    $("question-ok").textContent = choices.length ? "Cancel" : "OK";
+    $("question").hidden = false;
+    (row.firstChild || $("question-ok")).focus();
   }
-  $("question-ok").addEventListener("click", () => { $("question").hidden = true; });
-  $("question").addEventListener("keydown", (e) => { if (e.key === "Escape") $("question").hidden = true; });
+  $("question-ok").addEventListener("click", closeQuestion);
+  $("question").addEventListener("keydown", (e) => { if (e.key === "Escape") closeQuestion(); });
 
   function needDataset() {
     if (dataset) return true;
@@ -156,15 +173,24 @@
     return r;
   }
 
-  function importTable(name, text) {
+  function importTable(name, text, empty = null) {
     const target = (name.trim() || "imported.zev").replace(/[^A-Za-z0-9._ -]/g, "_");
     const zevName = /\.zev$/i.test(target) ? target : `${target}.zev`;
     try { core.FS.mkdir(dataDir); } catch (e) { /* already there */ }
     const table = `${dataDir}/import-table.csv`, out = `${dataDir}/${zevName}`;
     core.FS.writeFile(table, text);
-    const r = run(["import", table, "-o", out]);
+    const r = run(["import", table, "-o", out, ...(empty ? ["--empty", empty] : [])]);
     if (r.exitCode !== 0) {
-      ask("Import", (r.err || r.out).replaceAll(`${dataDir}/`, ""));
+      const why = (r.err || r.out).replaceAll(`${dataDir}/`, "");
+      // Empty concentration cells are never guessed: the person says what they mean.
+      if (!empty && why.includes("--empty")) {
+        ask("Empty cells", why, [
+          { label: "Below the LOQ (half the LOQ)", action: () => importTable(name, text, "censored") },
+          { label: "Not taken (left out)", action: () => importTable(name, text, "not-taken") },
+        ]);
+      } else {
+        ask("Import", why);
+      }
       return false;
     }
     const bytes = core.FS.readFile(out);

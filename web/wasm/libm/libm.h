@@ -1,6 +1,10 @@
 /* Internal definitions of the exp/log/pow family (from musl, MIT licence); "hidden" is a
    visibility hint there, with no meaning for a static WebAssembly link. */
 #define hidden
+
+/* Every fused multiply-add of these files goes through the fast correctly rounded form. */
+#include "fast_fma.h"
+#define __builtin_fma(a, b, c) clearance_fma(a, b, c)
 #ifndef _LIBM_H
 #define _LIBM_H
 
