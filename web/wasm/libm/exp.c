@@ -115,7 +115,9 @@ double exp(double x)
 	ki = asuint64(kd);
 	kd -= Shift;
 #endif
-	r = __builtin_fma(NegLn2loN, kd, __builtin_fma(NegLn2hiN, kd, x));
+	/* NegLn2hiN has 36 significant bits: its product with kd below 2^17 is exact, and needs
+	   no fusing. */
+	r = __builtin_fma(NegLn2loN, kd, (fabs(kd) < 0x1p17 ? x + kd * NegLn2hiN : __builtin_fma(NegLn2hiN, kd, x)));
 	/* 2^(k/N) ~= scale * (1 + tail).  */
 	idx = 2 * (ki % N);
 	top = ki << (52 - EXP_TABLE_BITS);

@@ -48,7 +48,8 @@ double log(double x)
 		double_t p21 = __builtin_fma(B[6], r2, __builtin_fma(B[5], r, B[4]));
 		double_t p31 = __builtin_fma(B[10], r3, __builtin_fma(B[9], r2, __builtin_fma(B[8], r, B[7])));
 		double_t p35 = __builtin_fma(__builtin_fma(p31, r3, p21), r3, p14);
-		double_t rhi = __builtin_fma(-r, 0x1p27, __builtin_fma(r, 0x1p27, r));
+		/* r * 2^27 is exact. */
+		double_t rhi = (r * 0x1p27 + r) - r * 0x1p27;
 		double_t rlo = r - rhi;
 		double_t rr = rhi * rhi;
 		hi = __builtin_fma(rr, B[0], r);
@@ -93,7 +94,8 @@ double log(double x)
 	kd = (double_t)k;
 
 	/* hi + lo = r + log(c) + k*Ln2.  */
-	w = __builtin_fma(Ln2hi, kd, logc);
+	/* Exact, product and sum (see the table), so fusing them changes nothing. */
+	w = kd * Ln2hi + logc;
 	hi = w + r;
 	lo = __builtin_fma(Ln2lo, kd, w - hi + r);
 

@@ -58,6 +58,8 @@ static inline double_t log_inline(uint64_t ix, double_t *tail)
 	/* Note: 1/c is j/N or j/N/2 where j is an integer in [N,2N) and
      |z/c - 1| < 1/N, so r = z/c - 1 is exactly representible.  */
 #if 1
+	/* NegLn2hiN has 36 significant bits: its product with kd below 2^17 is exact, and needs
+	   no fusing. */
 	r = __builtin_fma(z, invc, -1.0);
 #else
 	/* Split z such that rhi, rlo and rhi*rhi are exact and |rlo| <= |r|.  */
@@ -69,7 +71,8 @@ static inline double_t log_inline(uint64_t ix, double_t *tail)
 #endif
 
 	/* k*Ln2 + log(c) + r.  */
-	t1 = __builtin_fma(kd, Ln2hi, logc);
+	/* Exact, product and sum (see the table), so fusing them changes nothing. */
+	t1 = kd * Ln2hi + logc;
 	t2 = t1 + r;
 	lo1 = __builtin_fma(kd, Ln2lo, logctail);
 	lo2 = t1 - t2 + r;
@@ -210,7 +213,7 @@ static inline double exp_inline(double_t x, double_t xtail, uint32_t sign_bias)
 	ki = asuint64(kd);
 	kd -= Shift;
 #endif
-	r = __builtin_fma(kd, NegLn2loN, __builtin_fma(kd, NegLn2hiN, x));
+	r = __builtin_fma(kd, NegLn2loN, (fabs(kd) < 0x1p17 ? x + kd * NegLn2hiN : __builtin_fma(kd, NegLn2hiN, x)));
 	/* The code assumes 2^-200 < |xtail| < 2^-8/N.  */
 	r += xtail;
 	/* 2^(k/N) ~= scale * (1 + tail).  */
