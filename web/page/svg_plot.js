@@ -58,8 +58,9 @@ const ClearanceSvg = (() => {
           if (!finite(op.x1, op.y1, op.x2, op.y2)) break;
           const left = Math.min(clamp(op.x1), clamp(op.x2)), top = Math.min(clamp(op.y1), clamp(op.y2));
           const bw = Math.abs(clamp(op.x2) - clamp(op.x1)), bh = Math.abs(clamp(op.y2) - clamp(op.y1));
-          if (op.filled) parts.push(`<rect x="${n(left)}" y="${n(top)}" width="${n(bw)}" height="${n(bh)}" fill="${colour(op.c)}"/>`);
-          else parts.push(`<rect x="${n(left + half)}" y="${n(top + half)}" width="${n(Math.max(0, bw - pixel))}" ` +
+          // A filled box without area paints nothing, and the file has no element for it.
+          if (op.filled && bw > 0 && bh > 0) parts.push(`<rect x="${n(left)}" y="${n(top)}" width="${n(bw)}" height="${n(bh)}" fill="${colour(op.c)}"/>`);
+          else if (!op.filled) parts.push(`<rect x="${n(left + half)}" y="${n(top + half)}" width="${n(Math.max(0, bw - pixel))}" ` +
             `height="${n(Math.max(0, bh - pixel))}" ${stroke(op)}/>`);
           break;
         }

@@ -236,18 +236,23 @@ test("the plots draw the recording of clearance plot as SVG", async () => {
     assert.ok(svg, `${kind}: no picture; ${await page.textContent("#messages")}`);
     // The same strokes and fills as the file the command writes.
     const counts = await page.evaluate(() => ({
-      lines: document.querySelectorAll("#plot svg line").length,
-      circles: document.querySelectorAll("#plot svg circle").length,
-      texts: [...document.querySelectorAll("#plot svg text")].map((t) => t.textContent),
+      strokes: document.querySelectorAll("#plot svg [stroke-width]").length,
+      fills: document.querySelectorAll("#plot svg rect[fill]:not([stroke-width])").length,
+      texts: document.querySelectorAll("#plot svg text").length,
     }));
     const file = join(shots, `plot-${kind}.svg`);
     const r = clearance(["plot", "--method", "ttsc", "--kind", kind, ...(kind === "individual" ? ["--animal", "1"] : []),
       join(root, "examples", "single_below_loq.zev"), "-o", file]);
     assert.equal(r.exitCode, 0, r.err);
     const cairo = readFileSync(file, "utf8");
-    const strokes = (cairo.match(/stroke-width/g) || []).length;
-    assert.ok(counts.lines + counts.circles > 0 && strokes > 0, kind);
-    assert.ok(counts.texts.length > 0, `${kind}: no text`);
+    const cairoStrokes = (cairo.match(/<path style="fill:none;stroke-width/g) || []).length;
+    // cairo writes the background as a rect and every other fill as a path.
+    const cairoFills = (cairo.match(/<path style=" stroke:none;fill-rule:nonzero/g) || []).length +
+      (cairo.match(/<rect /g) || []).length;
+    assert.ok(cairoStrokes > 0, kind);
+    assert.equal(counts.strokes, cairoStrokes, `${kind}: lines, outlines and circles`);
+    assert.equal(counts.fills, cairoFills, `${kind}: background, points and filled boxes`);
+    assert.ok(counts.texts > 0, `${kind}: no text`);
     await page.locator("#plot").screenshot({ path: join(shots, `plot-${kind}-1x.png`) });
   }
   await context.close();

@@ -69,11 +69,11 @@ static inline uint32_t top12(double x)
 	return asuint64(x) >> 52;
 }
 
-double exp(double x)
+double CLEARANCE_LIBM_NAME(exp)(double x)
 {
 	uint32_t abstop;
 	uint64_t ki, idx, top, sbits;
-	double_t kd, z, r, r2, scale, tail, tmp;
+	double_t kd, r, r2, scale, tail, tmp;
 
 	abstop = top12(x) & 0x7ff;
 	if (predict_false(abstop - top12(0x1p-54) >= top12(512.0) - top12(0x1p-54))) {

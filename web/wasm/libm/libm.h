@@ -4,6 +4,12 @@
 
 /* Every fused multiply-add of these files goes through the fast correctly rounded form. */
 #include "fast_fma.h"
+
+/* The names the functions are defined under: the C library's own in the WebAssembly build; the
+   native test of these files compiles them under names of their own beside the C library. */
+#ifndef CLEARANCE_LIBM_NAME
+#define CLEARANCE_LIBM_NAME(f) f
+#endif
 #define __builtin_fma(a, b, c) clearance_fma(a, b, c)
 #ifndef _LIBM_H
 #define _LIBM_H

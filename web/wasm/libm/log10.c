@@ -5,11 +5,15 @@
 #include <math.h>
 #include <stdint.h>
 #include <string.h>
+
+#include "libm.h"
+
+double CLEARANCE_LIBM_NAME(log)(double);
 static const double two54 = 1.80143985094819840000e+16;
 static const double ivln10 = 4.34294481903251816668e-01;
 static const double log10_2hi = 3.01029995663611771306e-01;
 static const double log10_2lo = 3.69423907715893078616e-13;
-double log10(double x) {
+double CLEARANCE_LIBM_NAME(log10)(double x) {
 	double y, z;
 	int32_t i, k, hx;
 	uint32_t lx;
@@ -33,6 +37,6 @@ double log10(double x) {
 	y = (double)(k + i);
 	bits = ((uint64_t)(uint32_t)hx << 32) | (bits & 0xffffffffu);
 	memcpy(&x, &bits, 8);
-	z = y * log10_2lo + ivln10 * log(x);
+	z = y * log10_2lo + ivln10 * CLEARANCE_LIBM_NAME(log)(x);
 	return z + y * log10_2hi;
 }

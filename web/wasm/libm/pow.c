@@ -171,7 +171,7 @@ static inline double exp_inline(double_t x, double_t xtail, uint32_t sign_bias)
 	uint32_t abstop;
 	uint64_t ki, idx, top, sbits;
 	/* double_t for better performance on targets with FLT_EVAL_METHOD==2.  */
-	double_t kd, z, r, r2, scale, tail, tmp;
+	double_t kd, r, r2, scale, tail, tmp;
 
 	abstop = top12(x) & 0x7ff;
 	if (predict_false(abstop - top12(0x1p-54) >=
@@ -258,7 +258,7 @@ static inline int zeroinfnan(uint64_t i)
 	return 2 * i - 1 >= 2 * asuint64(INFINITY) - 1;
 }
 
-double pow(double x, double y)
+double CLEARANCE_LIBM_NAME(pow)(double x, double y)
 {
 	uint32_t sign_bias = 0;
 	uint64_t ix, iy;
