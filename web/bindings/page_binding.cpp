@@ -3,6 +3,7 @@
 // text pages and its pictures' recordings (the page lays them out into a PDF).
 
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 
 #include <cmath>
 #include <ctime>
@@ -139,6 +140,22 @@ std::string study_report(const std::string& file, const PageSettings& settings, 
                  {"messages", messages_of(ui)}});
 }
 
+// The milliseconds one analysis of the file takes, as the command's batch spends them on each file
+// (read it, apply the settings, run, write the text), averaged over runs: the figure the page is
+// measured by against the native command.
+double time_analysis(const std::string& file, const PageSettings& settings, const std::string& method, int runs) {
+    const double start = emscripten_get_now();
+    std::size_t printed = 0;
+    for (int i = 0; i < runs; ++i) {
+        auto session = std::make_unique<Session>();
+        RecordingUi ui;
+        if (cli::prepare_session(*session, ui, session_options(file, settings)) != 0) return -1;
+        const std::unique_ptr<AnalysisResult> r = cli::run_analysis(*session, cli::method_of(method));
+        printed += cli::analysis_text(*session, *r, cli::method_cli_for(method), cli::method_of(method)).size();
+    }
+    return printed > 0 ? (emscripten_get_now() - start) / runs : -1;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(clearance_page) {
@@ -153,4 +170,5 @@ EMSCRIPTEN_BINDINGS(clearance_page) {
         .field("lognormal", &PageSettings::lognormal);
     function("plotRecording", &plot_recording);
     function("studyReport", &study_report);
+    function("timeAnalysis", &time_analysis);
 }

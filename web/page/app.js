@@ -274,7 +274,8 @@
     openFromAddress();
     $("main").setAttribute("aria-busy", "false");
     $("loading").textContent = "Ready.";
-    window.clearance = { run, openDataset, importTable, studyReportJson: () => core.studyReport(path(), settingsObject(), 0) };
+    window.clearance = { run, openDataset, importTable,
+      timeAnalysis: (method, runs) => core.timeAnalysis(path(), settingsObject(), method, runs) };
     window.clearanceReadyAt = performance.now();
     document.documentElement.dataset.ready = "true";
   }

@@ -296,27 +296,25 @@ test("measure: the Total Analysis in the page against the native command, and th
   const { context, page } = await openPage();
   await ready(page);
   await openExample(page, "single_below_loq.zev");
+  // The page: after a warm-up, so the WebAssembly runs in its optimised tier.
   const pageMs = await page.evaluate(() => {
+    window.clearance.timeAnalysis("total", 20);
     const times = [];
-    for (let i = 0; i < 7; ++i) {
-      const t = performance.now();
-      window.clearance.run(["analyze", "--method", "total", "/data/single_below_loq.zev"]);
-      times.push(performance.now() - t);
-    }
+    for (let i = 0; i < 7; ++i) times.push(window.clearance.timeAnalysis("total", 10));
     return times.sort((a, b) => a - b)[3];
   });
-  // Native: one process analysing the file 21 times against one analysing it once, so the start
-  // of the process drops out.
+  // Native: one process analysing the file 41 times against one analysing it once, so the start of
+  // the process drops out; on one processor, as the batch would otherwise share the files out.
   const file = join(root, "examples", "single_below_loq.zev");
   const wall = (n) => {
     const t = process.hrtime.bigint();
-    clearance(["analyze", "--method", "total", ...Array(n).fill(file)]);
+    spawnSync("taskset", ["-c", "0", cli, "analyze", "--method", "total", ...Array(n).fill(file)]);
     return Number(process.hrtime.bigint() - t) / 1e6;
   };
   const runs = [];
-  for (let i = 0; i < 5; ++i) runs.push((wall(21) - wall(1)) / 20);
+  for (let i = 0; i < 7; ++i) runs.push((wall(41) - wall(1)) / 40);
   runs.sort((a, b) => a - b);
-  const nativeMs = runs[2];
+  const nativeMs = runs[3];
   const bytes = readdirSync(site, { recursive: true }).map((f) => join(site, f)).filter((f) => statSync(f).isFile())
     .reduce((sum, f) => sum + statSync(f).size, 0);
   console.log(`measure: Total Analysis of single_below_loq.zev, median ${pageMs.toFixed(2)} ms in Chromium, ` +
