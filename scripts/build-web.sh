@@ -4,9 +4,8 @@
 # serve the folder with any static server, e.g. python3 -m http.server -d build/web.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build}
+build=$(realpath -m "${1:-build}")
 jobs=${2:-2}
-root=$PWD
 wasm="$build/web-build"
 out="$build/web"
 
@@ -23,7 +22,7 @@ if [ ! -f "$wasm/build.ninja" ]; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   fi
   emcmake cmake -S web -B "$wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DLIBCSV_DIR="$root/$build/web-deps/libcsv" -DHOST_HEADERS="$root/$build/web-deps/include" "${launcher[@]}" >/dev/null
+    -DLIBCSV_DIR="$build/web-deps/libcsv" -DHOST_HEADERS="$build/web-deps/include" "${launcher[@]}" >/dev/null
 fi
 cmake --build "$wasm" -j "$jobs"
 
