@@ -173,20 +173,23 @@
     return r;
   }
 
-  function importTable(name, text, empty = null) {
+  // The table goes into the module's files under the name it came with, so the messages name it
+  // as the person knows it ("pasted table.csv" for a pasted block).
+  function importTable(name, text, empty = null, tableName = "pasted table.csv") {
     const target = (name.trim() || "imported.zev").replace(/[^A-Za-z0-9._ -]/g, "_");
     const zevName = /\.zev$/i.test(target) ? target : `${target}.zev`;
     try { core.FS.mkdir(dataDir); } catch (e) { /* already there */ }
-    const table = `${dataDir}/import-table.csv`, out = `${dataDir}/${zevName}`;
+    const table = `${dataDir}/tables/${tableName.replace(/[^A-Za-z0-9._ -]/g, "_")}`, out = `${dataDir}/${zevName}`;
+    try { core.FS.mkdir(`${dataDir}/tables`); } catch (e) { /* already there */ }
     core.FS.writeFile(table, text);
     const r = run(["import", table, "-o", out, ...(empty ? ["--empty", empty] : [])]);
     if (r.exitCode !== 0) {
-      const why = (r.err || r.out).replaceAll(`${dataDir}/`, "");
+      const why = (r.err || r.out).replaceAll(`${dataDir}/tables/`, "").replaceAll(`${dataDir}/`, "");
       // Empty concentration cells are never guessed: the person says what they mean.
       if (!empty && why.includes("--empty")) {
         ask("Empty cells", why, [
-          { label: "Below the LOQ (half the LOQ)", action: () => importTable(name, text, "censored") },
-          { label: "Not taken (left out)", action: () => importTable(name, text, "not-taken") },
+          { label: "Below the LOQ (half the LOQ)", action: () => importTable(name, text, "censored", tableName) },
+          { label: "Not taken (left out)", action: () => importTable(name, text, "not-taken", tableName) },
         ]);
       } else {
         ask("Import", why);
@@ -195,7 +198,7 @@
     }
     const bytes = core.FS.readFile(out);
     openDataset(zevName, bytes);
-    if (r.err) $("messages").textContent = r.err.replaceAll(`${dataDir}/`, "");
+    if (r.err) $("messages").textContent = r.err.replaceAll(`${dataDir}/tables/`, "").replaceAll(`${dataDir}/`, "");
     return true;
   }
 
@@ -240,7 +243,7 @@
       const f = $("import-file").files[0];
       const text = f ? new Uint8Array(await f.arrayBuffer()) : $("import-text").value;
       if (!f && !text.trim()) { ask("Import", "Choose a CSV file or paste a table first."); return; }
-      importTable($("import-name").value, text);
+      importTable($("import-name").value, text, null, f ? f.name : "pasted table.csv");
     });
     // A dropped .zev opens; any other file is imported as a table.
     document.addEventListener("dragover", (e) => { e.preventDefault(); document.body.classList.add("dragging"); });
@@ -252,7 +255,7 @@
       if (!f) return;
       const bytes = new Uint8Array(await f.arrayBuffer());
       if (/\.zev$/i.test(f.name)) openDataset(f.name, bytes);
-      else importTable(f.name.replace(/\.[^.]*$/, "") + ".zev", bytes);
+      else importTable(f.name.replace(/\.[^.]*$/, "") + ".zev", bytes, null, f.name);
     });
     window.addEventListener("hashchange", openFromAddress);
   }

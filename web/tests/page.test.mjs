@@ -161,18 +161,45 @@ test("a table with an empty cell is imported as clearance import takes it", asyn
   if (plain.exitCode !== 0) {
     // The command refuses and names the choices: the page asks the question.
     await page.waitForSelector("#question:not([hidden])");
-    assert.equal(await page.textContent("#question-text"), plain.err.replaceAll(`${shots}/`, "import-table.csv".length ? "" : ""));
+    assert.equal(await page.textContent("#question-text"), plain.err.replaceAll(table, "pasted table.csv"));
     await page.screenshot({ path: join(shots, "import-question-1x.png") });
     await page.click("#question-choices button >> nth=0");
     zev = join(shots, "empty_cell_censored.zev");
     assert.equal(clearance(["import", table, "-o", zev, "--empty", "censored"]).exitCode, 0);
   } else {
-    assert.equal(await page.textContent("#messages"), plain.err.replaceAll(`${shots}/empty_cell.zev`, "empty_cell.zev"));
+    assert.equal(await page.textContent("#messages"),
+      plain.err.replaceAll(`${shots}/empty_cell.zev`, "empty_cell.zev").replaceAll(table, "pasted table.csv"));
   }
   await page.waitForFunction(() => document.getElementById("dataset-name").textContent === "Open: empty_cell.zev");
   const saved = await Promise.all([page.waitForEvent("download"), page.click("#save-zev")]);
   const bytes = readFileSync(await saved[0].path());
   assert.deepEqual(bytes, readFileSync(zev));
+  await context.close();
+});
+
+test("a table the command refuses is refused with its message, and nothing is opened", async () => {
+  const head = "# exp_no: T-1\n# mrl: 40\n# loq: 4\n";
+  const cases = [
+    ["two animals", head + "# cv: 0.1\nanimal,time,concentration\n1,12,310\n1,24,95\n1,36,20\n2,12,250\n2,24,80\n2,36,9\n"],
+    ["no CV for single replicates", head + "animal,time,concentration\n1,12,310\n1,24,95\n1,36,20\n2,12,250\n2,24,80\n2,36,9\n" +
+      "3,12,300\n3,24,90\n3,36,22\n"],
+    ["not a table", "hello\n"],
+  ];
+  const { context, page } = await openPage();
+  await ready(page);
+  await page.click("#import summary");
+  for (const [name, csv] of cases) {
+    const table = join(shots, "refused.csv");
+    writeFileSync(table, csv);
+    const expected = clearance(["import", table, "-o", join(shots, "refused.zev")]);
+    assert.notEqual(expected.exitCode, 0, name);
+    await page.fill("#import-text", csv);
+    await page.click("#import-run");
+    await page.waitForSelector("#question:not([hidden])");
+    assert.equal(await page.textContent("#question-text"), expected.err.replaceAll(table, "pasted table.csv"), name);
+    await page.keyboard.press("Escape");
+    assert.equal(await page.textContent("#dataset-name"), "No dataset open.", name);
+  }
   await context.close();
 });
 
