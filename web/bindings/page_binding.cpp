@@ -17,6 +17,7 @@
 #include "reports/document_titles.h"
 #include "reports/text_sink.h"
 #include "shell/study_report_commands.h"
+#include "views/recording_canvas.h"
 
 namespace {
 
@@ -96,6 +97,31 @@ json messages_of(const RecordingUi& ui) {
     return m;
 }
 
+// The width and height of a text in the sans-serif face of the page, in twips, as the file canvas
+// measures its texts: the plots thin their labels and wrap their captions by them, so the page
+// draws the picture `clearance plot` writes. Where there is no browser canvas (under Node) nothing
+// is measured, and the plots keep their designed places.
+EM_JS(double, page_text_extent, (const char* text, double size, int bold, int height), {
+    if (typeof OffscreenCanvas === "undefined") return 0;
+    if (!Module.measuring) Module.measuring = new OffscreenCanvas(1, 1).getContext("2d");
+    const c = Module.measuring;
+    c.font = (bold ? "bold " : "") + size + "px sans-serif";
+    const m = c.measureText(height ? "Xg" : UTF8ToString(text));
+    return height ? m.fontBoundingBoxAscent + m.fontBoundingBoxDescent : m.width;
+});
+
+class MeasuringCanvas : public RecordingCanvas {
+public:
+    double text_width(const std::string& utf8) const override {
+        return page_text_extent(utf8.c_str(), size(), font_bold(), 0);
+    }
+    double text_height() const override { return page_text_extent("", size(), font_bold(), 1); }
+
+private:
+    // One point is 20 twips.
+    double size() const { return (font_points() > 0 ? font_points() : 8.25) * 20; }
+};
+
 // One plot after a run of method ("none" for the data only), as `clearance plot` draws it.
 std::string plot_recording(const std::string& file, const PageSettings& settings, const std::string& method,
                            const std::string& kind, const std::string& animal) {
@@ -106,9 +132,14 @@ std::string plot_recording(const std::string& file, const PageSettings& settings
         return dump({{"ok", false}, {"messages", json::array({"the file could not be read"})}});
     if (method != "none") cli::method_cli_for(method).run(*session, ui);
     cli::Drawing d;
-    const bool drawn = cli::draw_plot_kind(*session, ui, kind, animal.empty() ? std::nullopt : std::optional(animal), d);
-    json out = {{"ok", drawn}, {"messages", messages_of(ui)}, {"title", d.title}};
-    if (drawn) out["picture"] = recording_json(*d.recording, d.width, d.height, d.background);
+    const bool drawn = cli::prepare_plot_kind(*session, ui, kind, animal.empty() ? std::nullopt : std::optional(animal), d);
+    json out = {{"ok", drawn}, {"title", d.title}};
+    if (drawn) {
+        MeasuringCanvas canvas;
+        d.draw(canvas);
+        out["picture"] = recording_json(canvas, d.width, d.height, d.background);
+    }
+    out["messages"] = messages_of(ui);
     return dump(out);
 }
 
@@ -123,7 +154,7 @@ std::string study_report(const std::string& file, const PageSettings& settings, 
     for (const PrintDocument& page : study_report_pages(report)) pages.push_back(render_text(page));
     json pictures = json::array();
     for (const auto& [caption, picture] : report.pictures) {
-        RecordingCanvas canvas;
+        MeasuringCanvas canvas;
         picture.draw(canvas);
         json p = recording_json(canvas, picture.width, picture.height, picture.background);
         p["caption"] = caption;
