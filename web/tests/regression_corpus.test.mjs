@@ -25,9 +25,9 @@ test("the WebAssembly build gives the stored outputs", () => {
   assert.ok(ran, `the corpus did not run:\n${out.slice(-3000)}`);
   // Every stored case is there, and the suites of files and seeded studies both ran.
   assert.match(out, /\[ {7}OK \] NumbersRegression\.EveryStoredCaseIsStillThere/);
-  assert.match(out, /Shards\/GeneratedStudies\.OutputsAreTheStoredOnes\/7/);
-  assert.match(out, /EveryExampleAndFixture\/FileCases\.OutputsAreTheStoredOnes\/examples_/);
-  const changed = [...out.matchAll(/^(\S+, \S+) changed \(/gm)].map((m) => m[1]).sort();
+  assert.match(out, /Shards\/GeneratedStudies\.OutputsAreTheStoredOnes\/(classic_)?7\b/);
+  assert.match(out, /EveryExampleAndFixture\/FileCases\.OutputsAreTheStoredOnes\/(classic_)?examples_/);
+  const changed = [...new Set([...out.matchAll(/^(.+?, \S+) changed \(/gm)].map((m) => m[1]))].sort();
   assert.deepEqual(changed, known, `outputs that differ from the stored ones:\n${out.slice(0, 6000)}`);
   // Nothing failed but the listed outputs.
   const failedTests = [...out.matchAll(/^\[  FAILED  \] ([A-Za-z]\S*)/gm)].map((m) => m[1]);
