@@ -31,6 +31,8 @@ struct PageSettings {
     double tank = NAN, tmax = NAN, mrl = NAN, loq = NAN;
     bool monotonic = true;
     bool lognormal = true;
+    std::string fits = "ml";
+    std::string factor = "specified";
 };
 
 cli::SessionOptions session_options(const std::string& file, const PageSettings& p) {
@@ -44,6 +46,8 @@ cli::SessionOptions session_options(const std::string& file, const PageSettings&
     o.loq = given(p.loq);
     o.no_monotonic = !p.monotonic;
     o.normal = !p.lognormal;
+    o.fits = p.fits;
+    o.factor = p.factor;
     return o;
 }
 
@@ -198,7 +202,9 @@ EMSCRIPTEN_BINDINGS(clearance_page) {
         .field("mrl", &PageSettings::mrl)
         .field("loq", &PageSettings::loq)
         .field("monotonic", &PageSettings::monotonic)
-        .field("lognormal", &PageSettings::lognormal);
+        .field("lognormal", &PageSettings::lognormal)
+        .field("fits", &PageSettings::fits)
+        .field("factor", &PageSettings::factor);
     function("plotRecording", &plot_recording);
     function("studyReport", &study_report);
     function("timeAnalysis", &time_analysis);

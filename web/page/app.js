@@ -35,6 +35,8 @@
       const v = numberSetting(id);
       if (v !== null) args.push(`${flag}=${v}`);
     }
+    if ($("fits").value !== "ml") args.push("--fits", $("fits").value);
+    if ($("factor").value !== "specified") args.push("--factor", $("factor").value);
     if (!$("monotonic").checked) args.push("--no-monotonic");
     if (!$("lognormal").checked) args.push("--normal");
     return args;
@@ -46,6 +48,7 @@
       confidence: document.querySelector('input[name="confidence"]:checked').value === "99" ? 99 : 95,
       tank: num("tank"), tmax: num("tmax"), mrl: num("mrl"), loq: num("loq"),
       monotonic: $("monotonic").checked, lognormal: $("lognormal").checked,
+      fits: $("fits").value, factor: $("factor").value,
     };
   }
 

@@ -122,6 +122,10 @@ test("the settings reach the run as the command's options", async () => {
     { set: async () => page.uncheck("#monotonic"), args: ["--confidence", "99", "--tank", "2", "--no-monotonic"] },
     { set: async () => page.uncheck("#lognormal"), args: ["--confidence", "99", "--tank", "2", "--no-monotonic", "--normal"] },
     { set: async () => page.fill("#mrl", "50"), args: ["--confidence", "99", "--tank", "2", "--no-monotonic", "--normal", "--mrl", "50"] },
+    { set: async () => page.selectOption("#fits", "classic"),
+      args: ["--confidence", "99", "--tank", "2", "--no-monotonic", "--normal", "--mrl", "50", "--fits", "classic"] },
+    { set: async () => page.selectOption("#factor", "exact"),
+      args: ["--confidence", "99", "--tank", "2", "--no-monotonic", "--normal", "--mrl", "50", "--fits", "classic", "--factor", "exact"] },
   ];
   for (const c of cases) {
     await c.set();
