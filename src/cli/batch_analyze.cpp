@@ -145,10 +145,13 @@ FileOutcome analyse_one(const BatchRequest& req, const std::string& file) {
 }
 
 // The CPUs this process may run on (taskset, cgroup cpusets), not all the machine has.
+// WebAssembly has no affinity to ask about.
 std::size_t usable_cpus() {
+#ifndef __EMSCRIPTEN__
     cpu_set_t set;
     CPU_ZERO(&set);
     if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
