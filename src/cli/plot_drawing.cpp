@@ -1,5 +1,6 @@
 #include "cli/plot_drawing.h"
 
+#include "shell/plot_window_commands.h"
 #include "shell/settings_commands.h"
 #include "views/detailed_ttsc_plot.h"
 #include "views/distribution_plot.h"
