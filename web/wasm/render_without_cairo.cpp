@@ -1,14 +1,7 @@
 // The file layer of the WebAssembly build. The page draws its pictures as SVG and makes its PDFs
 // itself from the recordings and the documents' text, so the cairo surfaces are not built there;
-// what the shared code calls of them refuses with a reason instead of writing a file. The SHA-256
-// that names a dataset in its study report is the project's own implementation, which the test
-// suite checks against the standard digests.
+// what the shared code calls of them refuses with a reason instead of writing a file.
 
-#include <fstream>
-#include <sstream>
-
-#include "regression/sha256.h"
-#include "render/file_digest.h"
 #include "render/pdf_book.h"
 #include "render/picture_file.h"
 
@@ -18,17 +11,6 @@ namespace {
 const char* const made_by_the_page = "the page makes this file itself";
 
 }  // namespace
-
-std::optional<std::string> file_sha256(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return testing::sha256_hex(bytes.str());
-}
-
-std::string sha256_hex(const std::string& bytes) { return testing::sha256_hex(bytes); }
 
 RenderedFile render_picture(const Picture&, OutputFormat, const DocumentInfo&) { return {false, {}, made_by_the_page}; }
 
