@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <charconv>
 #include <filesystem>
 #include <map>
 #include <stdexcept>
@@ -8,6 +7,7 @@
 #include "clearance/clearance.h"
 #include "dataset/zev_file.h"
 #include "model/dataset.h"
+#include "text/decimal_chars.h"
 
 namespace clearance {
 namespace {
@@ -24,8 +24,7 @@ DatasetRead read_result(std::unique_ptr<Dataset> ds, const ReadResult& r) {
 // The shortest text that reads back as the very value given.
 std::string exact_number(double v) {
     char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return std::string(buffer, r.ptr);
+    return std::string(buffer, shortest_to_chars(buffer, v));
 }
 
 // A header text on one line: the reader takes one line for each.

@@ -185,8 +185,9 @@ double time_analysis(const std::string& file, const PageSettings& settings, cons
         auto session = std::make_unique<Session>();
         RecordingUi ui;
         if (cli::prepare_session(*session, ui, session_options(file, settings)) != 0) return -1;
-        const std::unique_ptr<AnalysisResult> r = cli::run_analysis(*session, cli::method_of(method));
-        printed += cli::analysis_text(*session, *r, cli::method_cli_for(method), cli::method_of(method)).size();
+        const Method m = method_of_key(method);
+        const cli::RunRecord r = cli::run_method_command(*session, m);
+        printed += cli::analysis_text(*session, r, cli::method_cli_for(method), m).size();
     }
     return printed > 0 ? (emscripten_get_now() - start) / runs : -1;
 }
