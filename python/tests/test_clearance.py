@@ -192,9 +192,9 @@ def test_type_stubs_name_every_public_function():
 
 def load_simulation():
     import importlib.util
-    spec = importlib.util.spec_from_file_location("simulation", EXAMPLES / "simulation.py")
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("simulation", EXAMPLES / "simulation.py")
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 
